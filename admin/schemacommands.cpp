@@ -1,0 +1,6 @@
+#include "admin/admincommand.h"
+
+QList<AdminCommand> schemaCommands()
+{
+    return {};
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "client/data/db/connectionstring.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+// The one database connection of the process. Every window and routine runs its SQL
+// through it; tests and pelda-admin open it the same way.
+namespace Database {
+
+inline constexpr const char *ConnectionName = "ADOC_NSM";
+
+// Opens the process connection from the broker's connection string, closing any earlier
+// one. On failure returns false, fills `error` and leaves no connection open.
+bool open(const QString &connectionString, QString *error = nullptr);
+bool open(const ConnectionSettings &settings, QString *error = nullptr);
+bool isOpen();
+void close();
+QSqlDatabase connection();
+ConnectionSettings settings();
+
+// An extra, separately named connection (a settings dialog's test, a second session in a
+// test). The caller removes it with QSqlDatabase::removeDatabase when done.
+QSqlDatabase openNamed(const QString &name, const ConnectionSettings &settings, QString *error = nullptr);
+
+}

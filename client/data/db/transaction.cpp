@@ -1,0 +1,90 @@
+#include "client/data/db/transaction.h"
+
+#include "client/data/db/dberror.h"
+
+#include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+struct State { int depth = 0; bool doomed = false; };
+QHash<QString, State> &states()
+{
+    static QHash<QString, State> s;
+    return s;
+}
+} // namespace
+
+Transaction::Transaction(const QSqlDatabase &db, Lock lock)
+    : m_db(db)
+{
+    State &state = states()[db.connectionName()];
+    if (state.depth > 0) {
+        ++state.depth;
+        return;
+    }
+    bool ok = false;
+    if (db.driverName() == u"QSQLITE"_s) {
+        QSqlQuery q(db);
+        ok = q.exec(lock == Lock::Immediate ? u"BEGIN IMMEDIATE"_s : u"BEGIN"_s);
+        if (!ok)
+            throw DbError(q.lastError(), u"BEGIN"_s);
+    } else {
+        ok = m_db.transaction();
+        if (!ok)
+            throw DbError(m_db.lastError(), u"BEGIN"_s);
+    }
+    m_outermost = true;
+    state = State{1, false};
+}
+
+Transaction::~Transaction()
+{
+    if (!m_done)
+        rollback();
+}
+
+void Transaction::commit()
+{
+    if (m_done)
+        return;
+    State &state = states()[m_db.connectionName()];
+    m_done = true;
+    --state.depth;
+    if (!m_outermost)
+        return;
+    if (state.doomed) {
+        m_db.rollback();
+        state = {};
+        throw DbError(u"事务已回滚"_s);
+    }
+    if (!m_db.commit()) {
+        const QSqlError error = m_db.lastError();
+        m_db.rollback();
+        state = {};
+        throw DbError(error, u"COMMIT"_s);
+    }
+    state = {};
+}
+
+void Transaction::rollback()
+{
+    if (m_done)
+        return;
+    m_done = true;
+    State &state = states()[m_db.connectionName()];
+    --state.depth;
+    if (!m_outermost) {
+        state.doomed = true;
+        return;
+    }
+    m_db.rollback();
+    state = {};
+}
+
+bool Transaction::isActive(const QSqlDatabase &db)
+{
+    return states().value(db.connectionName()).depth > 0;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+// Commit-or-roll-back guard. The outermost guard on a connection opens the transaction;
+// guards created inside it join it and their commit() does nothing, so a routine can
+// guard itself and still run inside its caller's transaction. A guard destroyed
+// without commit() rolls the whole transaction back (an inner one marks it doomed, and
+// the outer commit() then throws instead of committing half the work).
+class Transaction
+{
+public:
+    // Immediate: on SQLite take the write lock at once (BEGIN IMMEDIATE), so two writers
+    // queue instead of failing half-way. PostgreSQL has row locks and ignores this.
+    enum class Lock { Deferred, Immediate };
+
+    explicit Transaction(const QSqlDatabase &db, Lock lock = Lock::Immediate);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+    // Throws DbError when the commit fails or an inner guard gave up.
+    void commit();
+    void rollback();
+    bool isOutermost() const { return m_outermost; }
+
+    // Whether the connection is inside a guarded transaction now.
+    static bool isActive(const QSqlDatabase &db);
+
+private:
+    QSqlDatabase m_db;
+    bool m_outermost = false;
+    bool m_done = false;
+};
