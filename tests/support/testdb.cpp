@@ -72,8 +72,12 @@ void dropCreated()
     g_createdPg.clear();
 }
 
-struct Cleanup { ~Cleanup() { if (!g_createdPg.isEmpty()) dropCreated(); } };
-Cleanup g_cleanup;
+// Runs while the application object still exists; a static destructor would come after Qt SQL is gone.
+void dropAtExit()
+{
+    if (!g_createdPg.isEmpty())
+        dropCreated();
+}
 
 } // namespace
 
@@ -104,6 +108,8 @@ ConnectionSettings createFresh()
     const QString name = u"pelda_t_"_s + QString::number(QCoreApplication::applicationPid()) + u'_'
         + QUuid::createUuid().toString(QUuid::Id128).left(10);
     onServer(u"Create Database "_s + name + u" Encoding 'UTF8' Template template0"_s);
+    static const bool registered = (qAddPostRoutine(dropAtExit), true);
+    Q_UNUSED(registered);
     g_createdPg << name;
     ConnectionSettings s = pgServer();
     s.database = name;
