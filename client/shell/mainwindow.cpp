@@ -8,3 +8,7 @@ MainWindow::MainWindow(QWidget *parent)
     setCentralWidget(m_mdi);
     setWindowTitle(QStringLiteral("岚澈进销存管理软件SQL网络版"));
 }
+
+void MainWindow::runLoginStep()
+{
+}

@@ -11,6 +11,8 @@ class MainWindow : public QMainWindow
 public:
     explicit MainWindow(QWidget *parent = nullptr);
     QMdiArea *mdiArea() const { return m_mdi; }
+    // Connects when needed, then shows the login dialog.
+    void runLoginStep();
 
 private:
     QMdiArea *m_mdi = nullptr;
