@@ -1,0 +1,13 @@
+#include "server/core/requestlog.h"
+
+void RequestLog::append(const QString &line)
+{
+    m_lines.append(line);
+    Q_EMIT appended(line);
+}
+
+void RequestLog::clear()
+{
+    m_lines.clear();
+    Q_EMIT cleared();
+}

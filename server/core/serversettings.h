@@ -1,0 +1,46 @@
+#pragma once
+
+#include "common/settingsfile.h"
+#include "server/core/dbconfig.h"
+
+#include <QString>
+
+#include <optional>
+
+// PeldaServer.ini: the database login it hands out, its two ports, the clients it answers
+// and the start with the desktop session. It holds a password, so it is kept owner-only.
+// Every read opens the file anew, so a change is seen by the next request.
+class ServerSettings
+{
+public:
+    static inline const QString DefaultServerPort = QStringLiteral("5991");
+    static inline const QString DefaultClientPort = QStringLiteral("5990");
+
+    // An empty path means PeldaServer.ini beside the program.
+    explicit ServerSettings(const QString &path = {});
+    static QString defaultPath();
+
+    QString path() const { return m_file.path(); }
+    const SettingsFile &file() const { return m_file; }
+
+    DbConfig readDbConfig() const;
+    void writeDbConfig(const DbConfig &config) const;
+    QString buildConnectionString() const { return BuildConnectionString(readDbConfig()); }
+
+    QString serverPortText() const;
+    QString clientPortText() const;
+    void writeServerPort(const QString &port) const;
+    void writeClientPort(const QString &port) const;
+
+    // Empty when the key is missing or blank: the built-in default list applies.
+    QString allowedClientsText() const;
+
+    bool autoStart() const;
+    void writeAutoStart(bool on) const;
+
+private:
+    SettingsFile m_file;
+};
+
+// A port as the settings file writes it: digits only, 1 to 65535.
+std::optional<quint16> parsePort(const QString &text);

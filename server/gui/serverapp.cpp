@@ -1,0 +1,8 @@
+#include "server/gui/serverapp.h"
+
+#include "server/core/serveroptions.h"
+
+int runServerWindows(const ServerOptions &)
+{
+    return 0;
+}
