@@ -1,0 +1,329 @@
+#include "client/data/db/connectionstring.h"
+#include "client/data/db/database.h"
+#include "client/data/db/dberror.h"
+#include "client/data/db/dialect.h"
+#include "client/data/db/sqlrun.h"
+#include "client/data/db/transaction.h"
+#include "client/data/schema/schema.h"
+#include "client/data/schema/upgrade.h"
+#include "tests/support/testdb.h"
+
+#include <QProcess>
+#include <QSqlField>
+#include <QSqlRecord>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Table -> its column names, all lower case, so both back ends compare alike.
+using Columns = QMap<QString, QStringList>;
+
+Columns columnsOf(const QSqlDatabase &db)
+{
+    Columns result;
+    for (const QString &table : Dialect::tableNames(db)) {
+        const QSqlRecord record = db.record(table);
+        QStringList names;
+        for (int i = 0; i < record.count(); ++i)
+            names << record.fieldName(i).toLower();
+        names.sort();
+        result.insert(table.toLower(), names);
+    }
+    return result;
+}
+
+// Every row of every table as text, in a fixed order: what "writes nothing" compares.
+QMap<QString, QStringList> contentOf(const QSqlDatabase &db)
+{
+    QMap<QString, QStringList> result;
+    for (const QString &table : Dialect::tableNames(db)) {
+        const int count = db.record(table).count();
+        QStringList order;
+        for (int i = 1; i <= count; ++i)
+            order << QString::number(i);
+        QSqlQuery q = runForward(db, u"Select * From "_s + table + u" Order By "_s + order.join(u", "_s));
+        QStringList rows;
+        while (q.next()) {
+            QStringList cells;
+            for (int i = 0; i < count; ++i)
+                cells << (q.isNull(i) ? u"<null>"_s : q.value(i).toString());
+            rows << cells.join(u'|');
+        }
+        result.insert(table.toLower(), rows);
+    }
+    return result;
+}
+
+int rowCount(const QSqlDatabase &db, const QString &table)
+{
+    return queryScalar(db, u"Select Count(*) From "_s + table).toInt();
+}
+
+int logRows(const QSqlDatabase &db, const QString &code)
+{
+    return queryScalar(db, u"Select Count(*) From DBUpdateLog Where LogCode = :c"_s, {{u":c"_s, code}}).toInt();
+}
+
+const QStringList OneTimeSteps = {u"2009112501"_s, u"2010032201"_s, u"2010090501"_s, u"2014071701"_s, u"2010100601"_s};
+
+} // namespace
+
+class TestSchemaUpgrade : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void newDatabaseHoldsFullSchemaAndShippedRows();
+    void baseDatabaseIsBroughtUpWithoutLoss();
+    void olderMoveLinesKeepTheirIdsUnderAGeneratedKey();
+    void failedStepKeepsEarlierStepsAndReleasesTheLock();
+    void twoClientsUpgradingTogetherBothSucceed();
+
+private:
+    QSqlDatabase db() const { return Database::connection(); }
+    void fillOldDatabase();
+    Columns fullSchemaColumns();
+};
+
+void TestSchemaUpgrade::init()
+{
+    QString error;
+    QVERIFY2(TestDb::openFresh(&error), qPrintable(error));
+}
+
+// The column lists of a new database made in a second, separate database.
+Columns TestSchemaUpgrade::fullSchemaColumns()
+{
+    const QString name = u"schema-reference"_s;
+    Columns columns;
+    {
+        QString error;
+        QSqlDatabase other = Database::openNamed(name, TestDb::createFresh(), &error);
+        if (!other.isValid())
+            qFatal("cannot open a second database: %s", qPrintable(error));
+        createFullDatabase(other);
+        columns = columnsOf(other);
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return columns;
+}
+
+void TestSchemaUpgrade::newDatabaseHoldsFullSchemaAndShippedRows()
+{
+    QStringList shown;
+    createBaseSchema(db());
+    insertInitialRows(db());
+    UpgradeDatabase(db(), [&shown](const QString &text) { shown << text; });
+    QCOMPARE(shown, (QStringList{u"正在升级数据库,请稍候..."_s + QString(10, u' '), u"数据库升级完成..."_s + QString(12, u' ')}));
+
+    const Columns columns = columnsOf(db());
+    QCOMPARE(columns.size(), 50);
+    const QMap<QString, QStringList> added = {
+        {u"shipmentbill"_s, {u"carriage"_s, u"othercharge"_s, u"freight"_s}},
+        {u"stockbill"_s, {u"othercharge"_s, u"carriage"_s}},
+        {u"stockdetail"_s, {u"isprint"_s, u"width"_s, u"height"_s, u"area"_s}},
+        {u"shipmentdetail"_s, {u"isprint"_s, u"printprice"_s, u"printamount"_s, u"printunit"_s, u"printspec"_s}},
+        {u"sysright"_s, {u"orderno"_s}},
+        {u"roleright"_s, {u"viewright"_s, u"editright"_s, u"viewpriceright"_s}},
+        {u"produceformula"_s, {u"formulaid"_s, u"formulaname"_s}},
+        {u"produceformuladetail"_s, {u"percentage"_s}},
+        {u"sysconfig"_s, {u"groupname"_s, u"itemname"_s, u"itemvalue"_s}},
+        {u"sysparam"_s, {u"paramname"_s, u"paramvalue"_s}},
+        {u"updatelog"_s, {u"operid"_s, u"prikeyvalue"_s, u"updatefieldname"_s}},
+        {u"memberinfo"_s, {u"memebername"_s, u"contractphone"_s}},
+        {u"decimalengthset"_s, {u"amountlength"_s}},
+    };
+    for (auto it = added.cbegin(); it != added.cend(); ++it)
+        for (const QString &column : it.value())
+            QVERIFY2(columns.value(it.key()).contains(column), qPrintable(it.key() + u'.' + column));
+
+    QCOMPARE(QueryScalarText(db(), u"Select StockTypeName From StockType Where StockTypeID = 6"_s), u"借出还入"_s);
+    QCOMPARE(rowCount(db(), u"StockType"_s), 6);
+    QCOMPARE(rowCount(db(), u"ShipmentType"_s), 5);
+    QCOMPARE(QueryScalarText(db(), u"Select RightName From SysRight Where RightID = 34"_s), u"生产配方管理"_s);
+    QCOMPARE(queryScalar(db(), u"Select OrderNo From SysRight Where RightID = 34"_s).toInt(), 7);
+    QCOMPARE(queryScalar(db(), u"Select Count(*) From SysRight Where OrderNo = RightID"_s).toInt(), rowCount(db(), u"SysRight"_s) - 1);
+    QCOMPARE(queryScalar(db(), u"Select Type From BalanceType Where BalanceTypeName = '采购付款'"_s).toInt(), 2);
+    QCOMPARE(queryScalar(db(), u"Select Type From BalanceType Where BalanceTypeName = '销售回款'"_s).toInt(), 1);
+    QCOMPARE(queryScalar(db(), u"Select Count(*) From BalanceType Where SortNum Is Null"_s).toInt(), 0);
+    QCOMPARE(QueryScalarText(db(), u"Select AmountLength || '/' || PriceLength || '/' || MoneyLength From DecimaLengthSet"_s), u"2/2/2"_s);
+    for (const QString &table : {u"CustomField"_s, u"GoodFieldCustom"_s, u"CompanyInfo"_s, u"DecimaLengthSet"_s})
+        QCOMPARE(rowCount(db(), table), 1);
+    for (const QString &code : OneTimeSteps)
+        QCOMPARE(logRows(db(), code), 1);
+
+    // Keys are generated, money keeps four decimals, a password hash fits.
+    runBound(db(), u"Insert Into GoodsInfo (GoodsName, StockPrice) Values (:n, :p)"_s, {{u":n"_s, u"甲"_s}, {u":p"_s, 12.3456}});
+    runBound(db(), u"Insert Into GoodsInfo (GoodsName) Values ('乙')"_s);
+    QCOMPARE(queryScalar(db(), u"Select Max(GoodsID) From GoodsInfo"_s).toInt(), 2);
+    QCOMPARE(queryScalar(db(), u"Select StockPrice From GoodsInfo Where GoodsID = 1"_s).toDouble(), 12.3456);
+    const QString hash = u"pbkdf2$sha256$100000$"_s + QString(24, u's') + u'$' + QString(44, u'h');
+    runBound(db(), u"Insert Into UserInfo (UserName, PassWord) Values ('a', :p)"_s, {{u":p"_s, hash}});
+    QCOMPARE(QueryScalarText(db(), u"Select PassWord From UserInfo"_s), hash);
+    if (Dialect::isPostgres(db())) {
+        QCOMPARE(queryScalar(db(), u"Select Count(*) From pg_type t Join pg_namespace n On n.oid = t.typnamespace "
+                                    "Where t.typtype = 'd' And n.nspname = current_schema()"_s).toInt(), 6);
+        runBound(db(), u"Create Table DomainCheck (D \"Date\", M MoneyType)"_s);
+        runBound(db(), u"Insert Into DomainCheck Values ('2024-03-05 10:20:30', 1.23456)"_s);
+        QCOMPARE(QueryScalarText(db(), u"Select to_char(D, 'HH24:MI') || ' ' || M From DomainCheck"_s), u"10:20 1.2346"_s);
+    }
+
+    // A shipped database with move lines: the upgrade never drops them, and writes nothing.
+    runBound(db(), u"Insert Into GoodsMoveDetail (GoodsID, MoveAmount, MoveID) Values (1, 3, 1)"_s);
+    const auto before = contentOf(db());
+    UpgradeDatabase(db());
+    QCOMPARE(contentOf(db()), before);
+    QCOMPARE(columnsOf(db()), columns);
+}
+
+// An older database: base tables with rows, no log rows, none of the upgrade's columns.
+void TestSchemaUpgrade::fillOldDatabase()
+{
+    createBaseSchema(db());
+    const QStringList rows = {
+        u"Insert Into SysRight (RightID, RightName) Values (1, '入库登记')"_s,
+        u"Insert Into SysRight (RightID, RightName) Values (13, '采购报表')"_s,
+        u"Insert Into RoleRight (RoleID, RightID) Values (1, 1)"_s,
+        u"Insert Into RoleRight (RoleID, RightID) Values (1, 13)"_s,
+        u"Insert Into GoodsInfo (GoodsName) Values ('A4复印纸')"_s,
+        u"Insert Into GoodsInfo (GoodsName, PY) Values ('中性笔', 'x')"_s,
+        u"Insert Into StockBill (StockBillCode, ShouldPay) Values ('RK-01-20240105-000001', 100)"_s,
+        u"Insert Into StockDetail (StockBillID, GoodsID, Amount, UnitPrice) Values (1, 1, 10, 10)"_s,
+        u"Insert Into ShipmentBill (ShipmentBillCode, ShouldReceive) Values ('CK-02-20240106-000001', 50)"_s,
+        u"Insert Into ShipmentDetail (ShipmentBillID, GoodsID, Amount, UnitPrice) Values (1, 1, 2, 25)"_s,
+        u"Insert Into GoodsMoveDetail (GoodsID, MoveAmount, MoveID, DetailID) Values (1, 4, 1, 1)"_s,
+        u"Insert Into GoodsMoveDetail (GoodsID, MoveAmount, MoveID, DetailID) Values (1, 2, 1, 1)"_s,
+        u"Insert Into UserInfo (UserName, LoginName, PassWord) Values ('系统管理员', 'Admin', '')"_s,
+        u"Insert Into Account (AccountName, StartDate, Money, Balance) Values ('现金', '2024-01-01', 100, 0)"_s,
+        u"Insert Into Account (AccountName, StartDate, Money, Balance) Values ('银行', '2024-02-01', 50, 0)"_s,
+        u"Insert Into Balance (BalanceDate, AccountID, Type, Money) Values ('2024-01-01', 1, 1, 100)"_s,
+        u"Insert Into Balance (BalanceDate, AccountID, Type, Money) Values ('2024-02-01', 2, 1, 50)"_s,
+        u"Insert Into Balance (BalanceDate, AccountID, Type, Money) Values ('2024-03-01', 1, 2, 30)"_s,
+        u"Insert Into DecimaLengthSet (AmountLength, PriceLength, MoneyLength) Values (3, 2, 2)"_s,
+    };
+    for (const QString &row : rows)
+        runBound(db(), row);
+}
+
+void TestSchemaUpgrade::baseDatabaseIsBroughtUpWithoutLoss()
+{
+    fillOldDatabase();
+    QMap<QString, int> counts;
+    for (const QString &table : Dialect::tableNames(db()))
+        counts.insert(table.toLower(), rowCount(db(), table));
+
+    UpgradeDatabase(db());
+
+    QCOMPARE(columnsOf(db()), fullSchemaColumns());
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        const int expected = it.key() == u"sysright"_s ? it.value() + 1 : it.key() == u"dbupdatelog"_s ? 5 : it.value();
+        QCOMPARE(rowCount(db(), it.key()), expected);
+    }
+    for (const QString &code : OneTimeSteps)
+        QCOMPARE(logRows(db(), code), 1);
+
+    QCOMPARE(QueryScalarText(db(), u"Select Min(ViewRight) || Max(ViewRight) || Min(EditRight) || Max(ViewPriceRight) From RoleRight"_s), u"1110"_s);
+    QCOMPARE(queryScalar(db(), u"Select OrderNo From SysRight Where RightID = 13"_s).toInt(), 13);
+    QCOMPARE(QueryScalarText(db(), u"Select PY From GoodsInfo Where GoodsID = 1"_s), u"A4FYZ"_s);
+    QCOMPARE(QueryScalarText(db(), u"Select PY From GoodsInfo Where GoodsID = 2"_s), u"x"_s);
+    // The new charges are nullable money: old bills read them as 0.
+    QSqlQuery bill = runForward(db(), u"Select OtherCharge, Carriage, ShouldPay From StockBill"_s);
+    QVERIFY(bill.next());
+    QVERIFY(bill.isNull(0) && bill.isNull(1));
+    QCOMPARE(bill.value(0).toDouble(), 0.0);
+    QCOMPARE(bill.value(2).toDouble(), 100.0);
+    bill.finish();
+    runBound(db(), u"Update StockBill Set Carriage = :c"_s, {{u":c"_s, 12.3456}});
+    QCOMPARE(queryScalar(db(), u"Select Carriage From StockBill"_s).toDouble(), 12.3456);
+    // The move lines of a base database are kept: it already has the generated key.
+    QCOMPARE(rowCount(db(), u"GoodsMoveDetail"_s), 2);
+    // Account balances were recomputed from the journal.
+    QCOMPARE(queryScalar(db(), u"Select Balance From Account Where AccountID = 1"_s).toDouble(), 70.0);
+    QCOMPARE(queryScalar(db(), u"Select Balance From Account Where AccountID = 2"_s).toDouble(), 50.0);
+    QCOMPARE(QueryScalarText(db(), u"Select TotalBalance From Balance Where BalanceID = 3"_s).toDouble(), 120.0);
+
+    // A second run changes nothing and writes nothing.
+    const auto columns = columnsOf(db());
+    const auto content = contentOf(db());
+    UpgradeDatabase(db());
+    QCOMPARE(columnsOf(db()), columns);
+    QCOMPARE(contentOf(db()), content);
+}
+
+void TestSchemaUpgrade::olderMoveLinesKeepTheirIdsUnderAGeneratedKey()
+{
+    createBaseSchema(db());
+    runBound(db(), u"Drop Table GoodsMoveDetail"_s);
+    runBound(db(), u"Create Table GoodsMoveDetail (MoveDetailID int, GoodsID int, MoveAmount float, MoveID int, Remark varchar(255))"_s);
+    runBound(db(), u"Insert Into GoodsMoveDetail Values (5, 1, 2.5, 1, 'a')"_s);
+    runBound(db(), u"Insert Into GoodsMoveDetail Values (9, 2, 1, 1, 'b')"_s);
+    runBound(db(), u"Insert Into GoodsMoveDetail Values (Null, 3, 4, 2, 'c')"_s);
+
+    UpgradeDatabase(db());
+
+    QCOMPARE(logRows(db(), u"2010032201"_s), 1);
+    QCOMPARE(queryScalar(db(), u"Select MoveAmount From GoodsMoveDetail Where MoveDetailID = 5"_s).toDouble(), 2.5);
+    QCOMPARE(QueryScalarText(db(), u"Select Remark From GoodsMoveDetail Where MoveDetailID = 9"_s), u"b"_s);
+    QVERIFY(queryScalar(db(), u"Select MoveDetailID From GoodsMoveDetail Where Remark = 'c'"_s).toInt() > 9);
+    runBound(db(), u"Insert Into GoodsMoveDetail (GoodsID, Remark) Values (4, 'd')"_s);
+    QCOMPARE(queryScalar(db(), u"Select Count(Distinct MoveDetailID) From GoodsMoveDetail"_s).toInt(), 4);
+    QVERIFY(queryScalar(db(), u"Select MoveDetailID From GoodsMoveDetail Where Remark = 'd'"_s).toInt() > 10);
+    QVERIFY(!Dialect::hasTable(db(), u"GoodsMoveDetailOld"_s));
+    QCOMPARE(columnsOf(db()).value(u"goodsmovedetail"_s), fullSchemaColumns().value(u"goodsmovedetail"_s));
+}
+
+void TestSchemaUpgrade::failedStepKeepsEarlierStepsAndReleasesTheLock()
+{
+    createBaseSchema(db());
+    // Something else already carries the audit table's name: creating it fails.
+    runBound(db(), u"Create View UpdateLog As Select 1 As X"_s);
+    QVERIFY_THROWS_EXCEPTION(DbError, UpgradeDatabase(db()));
+
+    QVERIFY(!Transaction::isActive(db()));
+    QVERIFY(Dialect::hasTable(db(), u"SysParam"_s));                       // done before
+    QCOMPARE(logRows(db(), u"2014071701"_s), 1);
+    QCOMPARE(logRows(db(), u"2010100601"_s), 0);                             // the failed step
+    QVERIFY(!Dialect::hasColumn(db(), u"StockBill"_s, u"Carriage"_s));      // never reached
+    if (Dialect::isPostgres(db()))
+        QCOMPARE(queryScalar(db(), u"Select Count(*) From pg_locks Where locktype = 'advisory' And pid = pg_backend_pid()"_s).toInt(), 0);
+
+    runBound(db(), u"Drop View UpdateLog"_s);
+    UpgradeDatabase(db());
+    QCOMPARE(logRows(db(), u"2010100601"_s), 1);
+    QVERIFY(Dialect::hasColumn(db(), u"StockBill"_s, u"Carriage"_s));
+}
+
+void TestSchemaUpgrade::twoClientsUpgradingTogetherBothSucceed()
+{
+    fillOldDatabase();
+    const QString connection = ConnectionString::build(TestDb::current());
+    Database::close();
+
+    QList<QProcess *> clients;
+    for (int i = 0; i < 2; ++i) {
+        auto *client = new QProcess(this);
+        client->setProgram(QStringLiteral(PELDA_ADMIN_PATH));
+        client->setArguments({u"--db"_s, connection, u"upgrade"_s});
+        clients << client;
+    }
+    for (QProcess *client : clients)
+        client->start();
+    for (QProcess *client : clients) {
+        QVERIFY(client->waitForFinished(120000));
+        QVERIFY2(client->exitStatus() == QProcess::NormalExit && client->exitCode() == 0,
+                 client->readAllStandardError().constData());
+    }
+
+    QVERIFY(Database::open(TestDb::current()));
+    for (const QString &code : OneTimeSteps)
+        QCOMPARE(logRows(db(), code), 1);
+    QCOMPARE(queryScalar(db(), u"Select Count(*) From SysRight Where RightID = 34"_s).toInt(), 1);
+    QCOMPARE(rowCount(db(), u"GoodsMoveDetail"_s), 2);
+    QCOMPARE(columnsOf(db()), fullSchemaColumns());
+}
+
+QTEST_GUILESS_MAIN(TestSchemaUpgrade)
+#include "tst_schemaupgrade.moc"
