@@ -169,6 +169,7 @@ void TestSchemaUpgrade::newDatabaseHoldsFullSchemaAndShippedRows()
         runBound(db(), u"Create Table DomainCheck (D \"Date\", M MoneyType)"_s);
         runBound(db(), u"Insert Into DomainCheck Values ('2024-03-05 10:20:30', 1.23456)"_s);
         QCOMPARE(QueryScalarText(db(), u"Select to_char(D, 'HH24:MI') || ' ' || M From DomainCheck"_s), u"10:20 1.2346"_s);
+        runBound(db(), u"Drop Table DomainCheck"_s);
     }
 
     // A shipped database with move lines: the upgrade never drops them, and writes nothing.
@@ -225,7 +226,7 @@ void TestSchemaUpgrade::baseDatabaseIsBroughtUpWithoutLoss()
     for (const QString &code : OneTimeSteps)
         QCOMPARE(logRows(db(), code), 1);
 
-    QCOMPARE(QueryScalarText(db(), u"Select Min(ViewRight) || Max(ViewRight) || Min(EditRight) || Max(ViewPriceRight) From RoleRight"_s), u"1110"_s);
+    QCOMPARE(queryScalar(db(), u"Select Count(*) From RoleRight Where ViewRight = 1 And EditRight = 1 And ViewPriceRight = 0"_s).toInt(), 2);
     QCOMPARE(queryScalar(db(), u"Select OrderNo From SysRight Where RightID = 13"_s).toInt(), 13);
     QCOMPARE(QueryScalarText(db(), u"Select PY From GoodsInfo Where GoodsID = 1"_s), u"A4FYZ"_s);
     QCOMPARE(QueryScalarText(db(), u"Select PY From GoodsInfo Where GoodsID = 2"_s), u"x"_s);
