@@ -8,6 +8,17 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 const QString DbSection = u"DBConfig"_s;
 const QString PortSection = u"ServicePort"_s;
+
+// The file trims values and drops one pair of outer quotes when read. A value that would
+// lose something that way (a password ending in a blank, or written in quotes) is stored
+// inside one more pair of quotes, which the read removes again.
+QString keptAsTyped(const QString &value)
+{
+    const bool quoted = value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"');
+    if (value != value.trimmed() || quoted)
+        return u'"' + value + u'"';
+    return value;
+}
 }
 
 ServerSettings::ServerSettings(const QString &path)
@@ -34,12 +45,12 @@ DbConfig ServerSettings::readDbConfig() const
 
 void ServerSettings::writeDbConfig(const DbConfig &c) const
 {
-    m_file.write(DbSection, u"Driver"_s, c.driver);
-    m_file.write(DbSection, u"DBServer"_s, c.server);
-    m_file.write(DbSection, u"Port"_s, c.port);
-    m_file.write(DbSection, u"DBName"_s, c.name);
-    m_file.write(DbSection, u"UserName"_s, c.user);
-    m_file.write(DbSection, u"PassWord"_s, c.password);
+    m_file.write(DbSection, u"Driver"_s, c.driver.trimmed());
+    m_file.write(DbSection, u"DBServer"_s, keptAsTyped(c.server));
+    m_file.write(DbSection, u"Port"_s, c.port.trimmed());
+    m_file.write(DbSection, u"DBName"_s, keptAsTyped(c.name));
+    m_file.write(DbSection, u"UserName"_s, keptAsTyped(c.user));
+    m_file.write(DbSection, u"PassWord"_s, keptAsTyped(c.password));
 }
 
 QString ServerSettings::serverPortText() const
