@@ -239,6 +239,10 @@ void TestSchemaUpgrade::baseDatabaseIsBroughtUpWithoutLoss()
     bill.finish();
     runBound(db(), u"Update StockBill Set Carriage = :c"_s, {{u":c"_s, 12.3456}});
     QCOMPARE(queryScalar(db(), u"Select Carriage From StockBill"_s).toDouble(), 12.3456);
+    // An older password column takes a password hash.
+    const QString hash = u"pbkdf2$sha256$100000$"_s + QString(24, u's') + u'$' + QString(44, u'h');
+    runBound(db(), u"Update UserInfo Set PassWord = :p"_s, {{u":p"_s, hash}});
+    QCOMPARE(QueryScalarText(db(), u"Select PassWord From UserInfo"_s), hash);
     // The move lines of a base database are kept: it already has the generated key.
     QCOMPARE(rowCount(db(), u"GoodsMoveDetail"_s), 2);
     // Account balances were recomputed from the journal.
