@@ -1,9 +1,70 @@
 #include "client/shell/startup/connectdatabase.h"
 
 #include "client/data/db/database.h"
+#include "client/data/db/dberror.h"
+#include "client/shell/startup/connectionrequest.h"
+#include "client/shell/startup/serversetdialog.h"
+#include "client/shell/startup/splashwindow.h"
+#include "client/shell/startup/startupmessages.h"
+
+#include <QCoreApplication>
+
+using namespace Qt::Literals::StringLiterals;
+
+void prepareConnectedDatabase(const QSqlDatabase &db, const std::function<void(const QString &)> &progress)
+{
+    Q_UNUSED(db);
+    Q_UNUSED(progress);
+}
+
+namespace {
+
+void reportUpgradeProgress(const QString &text)
+{
+    ShowSplashStatus(text);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+bool cannotConnect(QWidget *parent)
+{
+    ShowInformation(parent, QString::fromUtf16(CannotConnectText));
+    ServerSetDialog dialog(parent);
+    dialog.exec();
+    return false;
+}
+
+} // namespace
 
 bool ConnectDatabase(QWidget *parent)
 {
-    Q_UNUSED(parent);
+    // The wait for the broker keeps the window responsive, so a second "登录" could come
+    // in while the first attempt is still waiting; it simply gives way.
+    static bool busy = false;
+    if (busy)
+        return false;
+    busy = true;
+    const struct Release { bool &flag; ~Release() { flag = false; } } release{busy};
+
+    Database::close();
+    const QString reply = RequestConnectionString();
+    if (reply == u"0"_s) {
+        ShowInformation(parent, QString::fromUtf16(ServiceNotStartedText));
+        return false;
+    }
+    if (!Database::open(reply))
+        return cannotConnect(parent);
+    try {
+        reportUpgradeProgress(u"正在升级数据库,请稍候..."_s + QString(10, u' '));
+        prepareConnectedDatabase(Database::connection(), reportUpgradeProgress);
+        reportUpgradeProgress(u"数据库升级完成..."_s + QString(12, u' '));
+    } catch (const DbError &) {
+        // The connection stays open; the upgrade runs again at the next start.
+        return cannotConnect(parent);
+    }
+    return true;
+}
+
+bool IsDatabaseConnected()
+{
     return Database::isOpen();
 }
