@@ -1,5 +1,6 @@
 #include "client/data/schema/upgrade.h"
 
+#include "client/data/db/dberror.h"
 #include "client/data/db/dialect.h"
 #include "client/data/db/sqlrun.h"
 #include "client/data/db/transaction.h"
@@ -10,7 +11,9 @@
 #include "client/data/text/pinyin.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -46,62 +49,147 @@ private:
     bool m_held;
 };
 
+// What the checks ask: tables, their columns and the logged one-time steps. On PostgreSQL
+// they are read in one go once the lock is held (no other client changes the schema
+// meanwhile) and read again only after a step changed something; SQLite, whose steps
+// hold the lock one at a time, is asked afresh, which costs little on a local file.
+class SchemaState
+{
+public:
+    explicit SchemaState(const QSqlDatabase &db) : m_db(db), m_cached(Dialect::isPostgres(db)) {}
+
+    bool hasTable(const QString &table)
+    {
+        if (!m_cached)
+            return Dialect::hasTable(m_db, table);
+        load();
+        return m_columns.contains(table.toLower());
+    }
+    bool hasColumn(const QString &table, const QString &column)
+    {
+        if (!m_cached)
+            return Dialect::hasColumn(m_db, table, column);
+        load();
+        return m_columns.value(table.toLower()).contains(column.toLower());
+    }
+    bool isLogged(const QString &code)
+    {
+        if (!m_cached)
+            return IsUpgradeLogged(m_db, code);
+        load();
+        return m_logged.contains(code);
+    }
+    void changed() { m_loaded = false; }
+
+private:
+    void load()
+    {
+        if (m_loaded)
+            return;
+        m_columns.clear();
+        m_logged.clear();
+        QSqlQuery columns = runForward(m_db, uR"(Select c.relname, a.attname From pg_class c
+                                                   Join pg_attribute a On a.attrelid = c.oid
+                                                  Where c.relnamespace = current_schema()::regnamespace
+                                                    And c.relkind In ('r', 'p') And a.attnum > 0 And Not a.attisdropped)"_s);
+        while (columns.next())
+            m_columns[columns.value(0).toString().toLower()].insert(columns.value(1).toString().toLower());
+        columns.finish();
+        if (m_columns.contains(u"dbupdatelog"_s)) {
+            QSqlQuery logged = runForward(m_db, u"Select LogCode From DBUpdateLog"_s);
+            while (logged.next())
+                m_logged.insert(logged.value(0).toString());
+        }
+        m_loaded = true;
+    }
+
+    QSqlDatabase m_db;
+    bool m_cached;
+    bool m_loaded = false;
+    QHash<QString, QSet<QString>> m_columns; // lower-case table -> lower-case columns
+    QSet<QString> m_logged;
+};
+
+struct Upgrade
+{
+    QSqlDatabase db;
+    SchemaState state;
+
+    // Runs statements that change the database; the checks read anew afterwards.
+    void run(const QStringList &statements)
+    {
+        SchemaScript::run(db, statements);
+        if (!statements.isEmpty())
+            state.changed();
+    }
+    void run(const QString &statement, const QVariantMap &values = {})
+    {
+        runBound(db, statement, values);
+        state.changed();
+    }
+    void log(const QString &code, const QString &title)
+    {
+        WriteUpgradeLog(db, code, title);
+        state.changed();
+    }
+};
+
 QString firstWord(const QString &definition)
 {
     return definition.trimmed().section(u' ', 0, 0);
 }
 
 // Adds the columns (written "Name $Type ...") the table lacks; true when any was added.
-bool addMissingColumns(const QSqlDatabase &db, const QString &table, const QStringList &definitions)
+bool addMissingColumns(Upgrade &u, const QString &table, const QStringList &definitions)
 {
     QStringList missing;
     for (const QString &definition : definitions) {
-        if (!Dialect::hasColumn(db, table, firstWord(definition)))
-            missing << SchemaScript::expand(db, definition);
+        if (!u.state.hasColumn(table, firstWord(definition)))
+            missing << SchemaScript::expand(u.db, definition);
     }
-    SchemaScript::run(db, Dialect::addColumnStatements(table, missing));
+    u.run(Dialect::addColumnStatements(table, missing));
     return !missing.isEmpty();
 }
 
-void createTableIfMissing(const QSqlDatabase &db, const QString &file, const QString &table)
+void createTableIfMissing(Upgrade &u, const QString &file, const QString &table)
 {
-    if (!Dialect::hasTable(db, table))
-        SchemaScript::run(db, SchemaScript::tableStatements(db, file, table));
+    if (!u.state.hasTable(table))
+        u.run(SchemaScript::tableStatements(u.db, file, table));
 }
 
-void logOnce(const QSqlDatabase &db, const QString &code, const QString &title)
+void logOnce(Upgrade &u, const QString &code, const QString &title)
 {
-    if (!IsUpgradeLogged(db, code))
-        WriteUpgradeLog(db, code, title);
+    if (!u.state.isLogged(code))
+        u.log(code, title);
 }
 
 // --- the steps -------------------------------------------------------------------------
 
-void addShipmentCarriage(const QSqlDatabase &db)
+void addShipmentCarriage(Upgrade &u)
 {
-    addMissingColumns(db, u"ShipmentBill"_s, {u"Carriage $MoneyType null"_s});
+    addMissingColumns(u, u"ShipmentBill"_s, {u"Carriage $MoneyType null"_s});
 }
 
-void recomputeAccountBalancesOnce(const QSqlDatabase &db)
+void recomputeAccountBalancesOnce(Upgrade &u)
 {
-    if (IsUpgradeLogged(db, u"2009112501"_s))
+    if (u.state.isLogged(u"2009112501"_s))
         return;
-    recomputeAllAccountBalances(db);
-    WriteUpgradeLog(db, u"2009112501"_s, u"重新计算帐户余额"_s);
+    recomputeAllAccountBalances(u.db);
+    u.log(u"2009112501"_s, u"重新计算帐户余额"_s);
 }
 
-void addRightOrder(const QSqlDatabase &db)
+void addRightOrder(Upgrade &u)
 {
-    if (addMissingColumns(db, u"SysRight"_s, {u"OrderNo integer"_s}))
-        runBound(db, u"Update SysRight Set OrderNo = RightID"_s);
+    if (addMissingColumns(u, u"SysRight"_s, {u"OrderNo integer"_s}))
+        u.run(u"Update SysRight Set OrderNo = RightID"_s);
 }
 
-void addRoleRightFlags(const QSqlDatabase &db)
+void addRoleRightFlags(Upgrade &u)
 {
-    if (Dialect::hasColumn(db, u"RoleRight"_s, u"ViewRight"_s))
+    if (u.state.hasColumn(u"RoleRight"_s, u"ViewRight"_s))
         return;
-    addMissingColumns(db, u"RoleRight"_s, {u"ViewRight integer"_s, u"EditRight integer"_s, u"ViewPriceRight integer"_s});
-    runBound(db, u"Update RoleRight Set ViewRight = 1, EditRight = 1, ViewPriceRight = 0"_s);
+    addMissingColumns(u, u"RoleRight"_s, {u"ViewRight integer"_s, u"EditRight integer"_s, u"ViewPriceRight integer"_s});
+    u.run(u"Update RoleRight Set ViewRight = 1, EditRight = 1, ViewPriceRight = 0"_s);
 }
 
 bool moveDetailKeyIsGenerated(const QSqlDatabase &db)
@@ -123,23 +211,25 @@ bool moveDetailKeyIsGenerated(const QSqlDatabase &db)
 
 // An older GoodsMoveDetail whose key was not generated: recreate it with a generated key
 // and carry the existing lines over (ids kept), rather than dropping them.
-void rebuildGoodsMoveDetail(const QSqlDatabase &db)
+void rebuildGoodsMoveDetail(Upgrade &u)
 {
+    const QSqlDatabase &db = u.db;
+    const bool pg = Dialect::isPostgres(db);
     const QStringList create = SchemaScript::tableStatements(db, u"base.sql"_s, u"GoodsMoveDetail"_s);
     static const QRegularExpression indexName(u"^Create\\s+Index\\s+(\\w+)"_s, QRegularExpression::CaseInsensitiveOption);
     for (const QString &statement : create) {
         const QRegularExpressionMatch m = indexName.match(statement);
         if (m.hasMatch())
-            runBound(db, u"Drop Index If Exists "_s + m.captured(1));
+            u.run(u"Drop Index If Exists "_s + m.captured(1));
     }
-    runBound(db, u"Alter Table GoodsMoveDetail Rename To GoodsMoveDetailOld"_s);
+    u.run(u"Alter Table GoodsMoveDetail Rename To GoodsMoveDetailOld"_s);
     // PostgreSQL keeps the old key's constraint name, which the new table needs.
-    if (Dialect::isPostgres(db))
-        runBound(db, u"Alter Table GoodsMoveDetailOld Drop Constraint If Exists goodsmovedetail_pkey"_s);
-    SchemaScript::run(db, create);
+    if (pg)
+        u.run(u"Alter Table GoodsMoveDetailOld Drop Constraint If Exists goodsmovedetail_pkey"_s);
+    u.run(create);
 
-    const QSqlRecord oldColumns = db.record(Dialect::isPostgres(db) ? u"goodsmovedetailold"_s : u"GoodsMoveDetailOld"_s);
-    const QSqlRecord newColumns = db.record(Dialect::isPostgres(db) ? u"goodsmovedetail"_s : u"GoodsMoveDetail"_s);
+    const QSqlRecord oldColumns = db.record(pg ? u"goodsmovedetailold"_s : u"GoodsMoveDetailOld"_s);
+    const QSqlRecord newColumns = db.record(pg ? u"goodsmovedetail"_s : u"GoodsMoveDetail"_s);
     QStringList shared;
     for (int i = 0; i < newColumns.count(); ++i) {
         if (Dialect::recordHasColumn(oldColumns, newColumns.fieldName(i)))
@@ -149,123 +239,124 @@ void rebuildGoodsMoveDetail(const QSqlDatabase &db)
     QStringList withoutId = shared;
     withoutId.removeIf([](const QString &c) { return c.compare(u"MoveDetailID"_s, Qt::CaseInsensitive) == 0; });
     if (keepsIds) {
-        runBound(db, u"Insert Into GoodsMoveDetail (%1) Select %1 From GoodsMoveDetailOld Where MoveDetailID Is Not Null Order By MoveDetailID"_s
-                         .arg(shared.join(u", "_s)));
-        if (Dialect::isPostgres(db))
-            runBound(db, u"Select setval(pg_get_serial_sequence('goodsmovedetail', 'movedetailid'), Max(MoveDetailID)) From GoodsMoveDetail Having Count(*) > 0"_s);
+        u.run(u"Insert Into GoodsMoveDetail (%1) Select %1 From GoodsMoveDetailOld Where MoveDetailID Is Not Null Order By MoveDetailID"_s
+                  .arg(shared.join(u", "_s)));
+        // Lines without an id come next and must not be given one already taken.
+        if (pg)
+            u.run(u"Select setval(pg_get_serial_sequence('goodsmovedetail', 'movedetailid'), Max(MoveDetailID)) From GoodsMoveDetail Having Count(*) > 0"_s);
     }
     if (!withoutId.isEmpty()) {
-        runBound(db, u"Insert Into GoodsMoveDetail (%1) Select %1 From GoodsMoveDetailOld%2"_s
-                         .arg(withoutId.join(u", "_s), keepsIds ? u" Where MoveDetailID Is Null"_s : QString()));
+        u.run(u"Insert Into GoodsMoveDetail (%1) Select %1 From GoodsMoveDetailOld%2"_s
+                  .arg(withoutId.join(u", "_s), keepsIds ? u" Where MoveDetailID Is Null"_s : QString()));
     }
-    runBound(db, u"Drop Table GoodsMoveDetailOld"_s);
+    u.run(u"Drop Table GoodsMoveDetailOld"_s);
 }
 
-void makeMoveDetailKeyGenerated(const QSqlDatabase &db)
+void makeMoveDetailKeyGenerated(Upgrade &u)
 {
-    if (IsUpgradeLogged(db, u"2010032201"_s))
+    if (u.state.isLogged(u"2010032201"_s))
         return;
-    if (!Dialect::hasTable(db, u"GoodsMoveDetail"_s))
-        SchemaScript::run(db, SchemaScript::tableStatements(db, u"base.sql"_s, u"GoodsMoveDetail"_s));
-    else if (!moveDetailKeyIsGenerated(db))
-        rebuildGoodsMoveDetail(db);
-    WriteUpgradeLog(db, u"2010032201"_s, u"改为自增字段"_s);
+    if (!u.state.hasTable(u"GoodsMoveDetail"_s))
+        u.run(SchemaScript::tableStatements(u.db, u"base.sql"_s, u"GoodsMoveDetail"_s));
+    else if (!moveDetailKeyIsGenerated(u.db))
+        rebuildGoodsMoveDetail(u);
+    u.log(u"2010032201"_s, u"改为自增字段"_s);
 }
 
-void addFormulaTables(const QSqlDatabase &db)
+void addFormulaTables(Upgrade &u)
 {
-    createTableIfMissing(db, u"upgrade.sql"_s, u"ProduceFormula"_s);
-    createTableIfMissing(db, u"upgrade.sql"_s, u"ProduceFormulaDetail"_s);
-    addMissingColumns(db, u"StockDetail"_s, {u"IsPrint integer"_s});
-    addMissingColumns(db, u"ShipmentDetail"_s, {u"IsPrint integer"_s});
+    createTableIfMissing(u, u"upgrade.sql"_s, u"ProduceFormula"_s);
+    createTableIfMissing(u, u"upgrade.sql"_s, u"ProduceFormulaDetail"_s);
+    addMissingColumns(u, u"StockDetail"_s, {u"IsPrint integer"_s});
+    addMissingColumns(u, u"ShipmentDetail"_s, {u"IsPrint integer"_s});
 }
 
-void addFormulaRight(const QSqlDatabase &db)
+void addFormulaRight(Upgrade &u)
 {
-    if (queryScalar(db, u"Select Count(*) From SysRight Where RightID = 34"_s).toInt() == 0)
-        runBound(db, u"Insert Into SysRight (RightID, RightName, OrderNo) Values (34, '生产配方管理', 7)"_s);
+    if (queryScalar(u.db, u"Select Count(*) From SysRight Where RightID = 34"_s).toInt() == 0)
+        u.run(u"Insert Into SysRight (RightID, RightName, OrderNo) Values (34, '生产配方管理', 7)"_s);
 }
 
-void addSysConfig(const QSqlDatabase &db)
+void addSysConfig(Upgrade &u)
 {
-    createTableIfMissing(db, u"upgrade.sql"_s, u"SysConfig"_s);
+    createTableIfMissing(u, u"upgrade.sql"_s, u"SysConfig"_s);
 }
 
-void fillGoodsSearchCodesOnce(const QSqlDatabase &db)
+void fillGoodsSearchCodesOnce(Upgrade &u)
 {
-    if (IsUpgradeLogged(db, u"2010090501"_s))
+    if (u.state.isLogged(u"2010090501"_s))
         return;
     QList<QPair<int, QString>> codes;
-    QSqlQuery goods = runForward(db, u"Select GoodsID, GoodsName From GoodsInfo Where PY Is Null"_s);
+    QSqlQuery goods = runForward(u.db, u"Select GoodsID, GoodsName From GoodsInfo Where PY Is Null"_s);
     while (goods.next()) // PY holds 20 characters; a long name keeps its first 20 initials.
         codes.append({goods.value(0).toInt(), PinyinInitials(goods.value(1).toString()).left(20)});
     goods.finish();
     for (const auto &[goodsId, code] : std::as_const(codes))
-        runBound(db, u"Update GoodsInfo Set PY = :py Where GoodsID = :id"_s, {{u":py"_s, code}, {u":id"_s, goodsId}});
-    WriteUpgradeLog(db, u"2010090501"_s, u"更新拼音缩写"_s);
+        u.run(u"Update GoodsInfo Set PY = :py Where GoodsID = :id"_s, {{u":py"_s, code}, {u":id"_s, goodsId}});
+    u.log(u"2010090501"_s, u"更新拼音缩写"_s);
 }
 
-void addSysParam(const QSqlDatabase &db)
+void addSysParam(Upgrade &u)
 {
-    createTableIfMissing(db, u"upgrade.sql"_s, u"SysParam"_s);
+    createTableIfMissing(u, u"upgrade.sql"_s, u"SysParam"_s);
 }
 
-void makeSubUnitRateFloatOnce(const QSqlDatabase &db)
+void makeSubUnitRateFloatOnce(Upgrade &u)
 {
-    if (IsUpgradeLogged(db, u"2014071701"_s))
+    if (u.state.isLogged(u"2014071701"_s))
         return;
     // SQLite keeps any number in any column; only PostgreSQL needs the new type.
-    if (Dialect::isPostgres(db))
-        runBound(db, u"Alter Table GoodsInfo Alter Column SubUnitRate Type "_s + Dialect::typeName(db, Dialect::ColumnType::Amount));
-    WriteUpgradeLog(db, u"2014071701"_s, u"更改子单位换算比例数据类型"_s);
+    if (Dialect::isPostgres(u.db))
+        u.run(u"Alter Table GoodsInfo Alter Column SubUnitRate Type "_s + Dialect::typeName(u.db, Dialect::ColumnType::Amount));
+    u.log(u"2014071701"_s, u"更改子单位换算比例数据类型"_s);
 }
 
-void addUpdateLog(const QSqlDatabase &db)
+void addUpdateLog(Upgrade &u)
 {
     // The table is looked for as well as the log row, so neither can be made twice.
-    createTableIfMissing(db, u"upgrade.sql"_s, u"UpdateLog"_s);
-    logOnce(db, u"2010100601"_s, u"增加操作日志表"_s);
+    createTableIfMissing(u, u"upgrade.sql"_s, u"UpdateLog"_s);
+    logOnce(u, u"2010100601"_s, u"增加操作日志表"_s);
 }
 
-void addShipmentPrintColumns(const QSqlDatabase &db)
+void addShipmentPrintColumns(Upgrade &u)
 {
-    addMissingColumns(db, u"ShipmentDetail"_s, {u"PrintPrice $Amount"_s, u"PrintAmount $Amount"_s,
-                                                u"PrintUnit varchar(50)"_s, u"PrintSpec varchar(50)"_s});
+    addMissingColumns(u, u"ShipmentDetail"_s, {u"PrintPrice $Amount"_s, u"PrintAmount $Amount"_s,
+                                               u"PrintUnit varchar(50)"_s, u"PrintSpec varchar(50)"_s});
 }
 
-void addShipmentCharges(const QSqlDatabase &db)
+void addShipmentCharges(Upgrade &u)
 {
-    addMissingColumns(db, u"ShipmentBill"_s, {u"OtherCharge $Amount"_s, u"Freight $Amount"_s});
+    addMissingColumns(u, u"ShipmentBill"_s, {u"OtherCharge $Amount"_s, u"Freight $Amount"_s});
 }
 
-void addStockBillCharges(const QSqlDatabase &db)
+void addStockBillCharges(Upgrade &u)
 {
-    addMissingColumns(db, u"StockBill"_s, {u"OtherCharge $MoneyType null"_s, u"Carriage $MoneyType null"_s});
+    addMissingColumns(u, u"StockBill"_s, {u"OtherCharge $MoneyType null"_s, u"Carriage $MoneyType null"_s});
 }
 
-void addStockDetailSizes(const QSqlDatabase &db)
+void addStockDetailSizes(Upgrade &u)
 {
-    addMissingColumns(db, u"StockDetail"_s, {u"Width $Amount"_s, u"Height $Amount"_s, u"Area $Amount"_s});
+    addMissingColumns(u, u"StockDetail"_s, {u"Width $Amount"_s, u"Height $Amount"_s, u"Area $Amount"_s});
 }
 
 // Passwords are stored as salted hashes, longer than the 50 characters first allowed.
-void widenPasswordColumn(const QSqlDatabase &db)
+void widenPasswordColumn(Upgrade &u)
 {
-    if (!Dialect::isPostgres(db)) // SQLite does not limit text lengths
+    if (!Dialect::isPostgres(u.db)) // SQLite does not limit text lengths
         return;
-    const int width = queryScalar(db, uR"(Select character_maximum_length From information_schema.columns
-                                          Where table_schema = current_schema() And table_name = 'userinfo'
-                                            And column_name = 'password')"_s).toInt();
+    const int width = queryScalar(u.db, uR"(Select character_maximum_length From information_schema.columns
+                                            Where table_schema = current_schema() And table_name = 'userinfo'
+                                              And column_name = 'password')"_s).toInt();
     if (width > 0 && width < 200)
-        runBound(db, u"Alter Table UserInfo Alter Column PassWord Type varchar(200)"_s);
+        u.run(u"Alter Table UserInfo Alter Column PassWord Type varchar(200)"_s);
 }
 
-using Step = void (*)(const QSqlDatabase &);
+using Step = void (*)(Upgrade &);
 
-void runStep(const QSqlDatabase &db, Step step)
+void runStep(Upgrade &u, Step step)
 {
-    Transaction tx(db, Transaction::Lock::Immediate);
-    step(db);
+    Transaction tx(u.db, Transaction::Lock::Immediate);
+    step(u);
     tx.commit();
     if (QCoreApplication::instance())
         QCoreApplication::processEvents();
@@ -279,15 +370,18 @@ void UpgradeDatabase(const QSqlDatabase &db, const std::function<void(const QStr
         progress(u"正在升级数据库,请稍候..."_s + QString(10, u' '));
     {
         UpgradeLock lock(db);
+        Upgrade upgrade{db, SchemaState(db)};
+        if (!upgrade.state.hasTable(u"DBUpdateLog"_s))
+            throw DbError(u"数据库中没有本系统的数据表，请先建立数据库 (pelda-admin init-db)"_s);
         LoadGoodFieldCustom(db);
         for (Step step : {addShipmentCarriage, recomputeAccountBalancesOnce, addRightOrder, addRoleRightFlags,
                           makeMoveDetailKeyGenerated, addFormulaTables, addFormulaRight})
-            runStep(db, step);
+            runStep(upgrade, step);
         LoadDecimalLengths(db);
         for (Step step : {addSysConfig, fillGoodsSearchCodesOnce, addSysParam, makeSubUnitRateFloatOnce, addUpdateLog,
                           addShipmentPrintColumns, addShipmentCharges, addStockBillCharges, addStockDetailSizes,
                           widenPasswordColumn})
-            runStep(db, step);
+            runStep(upgrade, step);
     }
     if (progress)
         progress(u"数据库升级完成..."_s + QString(12, u' '));
