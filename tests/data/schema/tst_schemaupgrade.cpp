@@ -80,6 +80,7 @@ private Q_SLOTS:
     void olderMoveLinesKeepTheirIdsUnderAGeneratedKey();
     void failedStepKeepsEarlierStepsAndReleasesTheLock();
     void twoClientsUpgradingTogetherBothSucceed();
+    void adminCommandsFillOnlyWhatIsEmpty();
 
 private:
     QSqlDatabase db() const { return Database::connection(); }
@@ -328,6 +329,39 @@ void TestSchemaUpgrade::twoClientsUpgradingTogetherBothSucceed()
     QCOMPARE(queryScalar(db(), u"Select Count(*) From SysRight Where RightID = 34"_s).toInt(), 1);
     QCOMPARE(rowCount(db(), u"GoodsMoveDetail"_s), 2);
     QCOMPARE(columnsOf(db()), fullSchemaColumns());
+}
+
+// pelda-admin's exit code and error text.
+static QPair<int, QString> admin(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(PELDA_ADMIN_PATH), QStringList{u"--db"_s, ConnectionString::build(TestDb::current())} + arguments);
+    if (!process.waitForFinished(120000))
+        return {-1, u"timed out"_s};
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardError())};
+}
+
+void TestSchemaUpgrade::adminCommandsFillOnlyWhatIsEmpty()
+{
+    QVERIFY_THROWS_EXCEPTION(DbError, UpgradeDatabase(db())); // no tables: nothing to upgrade
+    Database::close();
+
+    QCOMPARE(admin({u"upgrade"_s}).first, 1);
+    QCOMPARE(admin({u"demo-data"_s}).first, 1);
+    QCOMPARE(admin({u"init-db"_s}), (QPair<int, QString>{0, QString()}));
+    QCOMPARE(admin({u"demo-data"_s}), (QPair<int, QString>{0, QString()}));
+    const auto again = admin({u"init-db"_s});
+    QCOMPARE(again.first, 1);
+    QVERIFY2(again.second.contains(u"already has tables"_s), qPrintable(again.second));
+    QVERIFY(admin({u"demo-data"_s}).second.contains(u"already holds goods"_s));
+    QCOMPARE(admin({u"upgrade"_s}).first, 0);
+
+    QVERIFY(Database::open(TestDb::current()));
+    QCOMPARE(columnsOf(db()), fullSchemaColumns());
+    QVERIFY(rowCount(db(), u"GoodsInfo"_s) >= 5);
+    QCOMPARE(queryScalar(db(), u"Select Count(*) From StockBill Where IsSent = 0"_s).toInt(), 2);
+    QCOMPARE(queryScalar(db(), u"Select Count(*) From StockDetail D Join GoodsInfo G On G.GoodsID = D.GoodsID"_s).toInt(),
+             rowCount(db(), u"StockDetail"_s));
 }
 
 QTEST_GUILESS_MAIN(TestSchemaUpgrade)
