@@ -23,6 +23,7 @@ double rewriteRunningBalance(const QSqlDatabase &db, int accountId, const QVaria
     const QVariant lastDay = queryScalar(db, u"Select Max(BalanceDate) From Balance Where BalanceDate < :start"_s + ofAccount, values);
     if (!lastDay.isNull()) {
         QVariantMap before = values;
+        before.remove(u":start"_s);
         before.insert(u":day"_s, lastDay);
         running = queryScalar(db, u"Select "_s + column + u" From Balance Where BalanceID = (Select Max(BalanceID) From Balance Where BalanceDate = :day"_s
                                       + ofAccount + u")"_s, before).toDouble();

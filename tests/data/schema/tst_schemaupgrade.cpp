@@ -204,6 +204,8 @@ void TestSchemaUpgrade::fillOldDatabase()
         u"Insert Into Balance (BalanceDate, AccountID, Type, Money) Values ('2024-01-01', 1, 1, 100)"_s,
         u"Insert Into Balance (BalanceDate, AccountID, Type, Money) Values ('2024-02-01', 2, 1, 50)"_s,
         u"Insert Into Balance (BalanceDate, AccountID, Type, Money) Values ('2024-03-01', 1, 2, 30)"_s,
+        // Before any opening date: its stored balances are where the recomputation starts.
+        u"Insert Into Balance (BalanceDate, AccountID, Type, Money, AccountBalance, TotalBalance) Values ('2023-12-15', 1, 1, 10, 500, 700)"_s,
         u"Insert Into DecimaLengthSet (AmountLength, PriceLength, MoneyLength) Values (3, 2, 2)"_s,
     };
     for (const QString &row : rows)
@@ -247,9 +249,11 @@ void TestSchemaUpgrade::baseDatabaseIsBroughtUpWithoutLoss()
     // The move lines of a base database are kept: it already has the generated key.
     QCOMPARE(rowCount(db(), u"GoodsMoveDetail"_s), 2);
     // Account balances were recomputed from the journal.
-    QCOMPARE(queryScalar(db(), u"Select Balance From Account Where AccountID = 1"_s).toDouble(), 70.0);
+    QCOMPARE(queryScalar(db(), u"Select Balance From Account Where AccountID = 1"_s).toDouble(), 570.0);
     QCOMPARE(queryScalar(db(), u"Select Balance From Account Where AccountID = 2"_s).toDouble(), 50.0);
-    QCOMPARE(QueryScalarText(db(), u"Select TotalBalance From Balance Where BalanceID = 3"_s).toDouble(), 120.0);
+    QCOMPARE(queryScalar(db(), u"Select AccountBalance From Balance Where BalanceID = 3"_s).toDouble(), 570.0);
+    QCOMPARE(queryScalar(db(), u"Select TotalBalance From Balance Where BalanceID = 3"_s).toDouble(), 820.0);
+    QCOMPARE(queryScalar(db(), u"Select TotalBalance From Balance Where BalanceID = 4"_s).toDouble(), 700.0);
 
     // A second run changes nothing and writes nothing.
     const auto columns = columnsOf(db());
