@@ -1,0 +1,376 @@
+#include "client/data/ledger/ledgerio.h"
+
+#include "client/data/db/dberror.h"
+#include "client/data/db/sqlrun.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace Ledger::Io {
+
+double number(const QVariant &value)
+{
+    return value.isNull() ? 0.0 : value.toDouble();
+}
+
+QDateTime dateTime(const QVariant &value)
+{
+    if (value.isNull())
+        return {};
+    if (value.metaType().id() == QMetaType::QDateTime)
+        return value.toDateTime();
+    if (value.metaType().id() == QMetaType::QDate)
+        return value.toDate().startOfDay();
+    QString text = value.toString().trimmed();
+    if (text.isEmpty())
+        return {};
+    text.replace(u' ', u'T');
+    QDateTime parsed = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (!parsed.isValid())
+        parsed = QDate::fromString(text.left(10), Qt::ISODate).startOfDay();
+    return parsed;
+}
+
+QVariant dateValue(const QDate &date)
+{
+    return date.isValid() ? QVariant(date) : QVariant(QMetaType(QMetaType::QDate));
+}
+
+QVariant moneyValue(double value)
+{
+    return roundMoney(value);
+}
+
+namespace {
+
+// " And <goods column>=:gN [And <storage column>=:sN]" for the scope; N keeps the names of
+// several branches of one statement apart.
+QString scopeFilter(const Scope &scope, const QString &goodsColumn, const QString &storageColumn, int n = 0)
+{
+    if (scope.kind == Scope::All)
+        return {};
+    QString filter = u" And "_s + goodsColumn + u"=:g"_s + QString::number(n);
+    if (scope.kind == Scope::Pair)
+        filter += u" And "_s + storageColumn + u"=:s"_s + QString::number(n);
+    return filter;
+}
+
+void bindScope(QSqlQuery &query, const Scope &scope, int branches)
+{
+    if (scope.kind == Scope::All)
+        return;
+    for (int n = 0; n < branches; ++n) {
+        query.bindValue(u":g"_s + QString::number(n), scope.goodsId);
+        if (scope.kind == Scope::Pair)
+            query.bindValue(u":s"_s + QString::number(n), scope.storageId);
+    }
+}
+
+QSqlQuery runScoped(const QSqlDatabase &db, const QString &sql, const Scope &scope, int branches)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        throw DbError(query.lastError(), sql);
+    bindScope(query, scope, branches);
+    if (!query.exec())
+        throw DbError(query.lastError(), sql);
+    return query;
+}
+
+QSqlQuery prepared(const QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery query(db);
+    if (!query.prepare(sql))
+        throw DbError(query.lastError(), sql);
+    return query;
+}
+
+void execPrepared(QSqlQuery &query)
+{
+    if (!query.exec())
+        throw DbError(query.lastError(), query.lastQuery());
+}
+
+const auto BatchColumns =
+    u"Select A.DetailID, A.GoodsID, A.StorageID, A.Amount, A.RetainAmount, A.Price, A.StockBillID, A.MoveID, "
+    "A.BatchNo, A.AddDate From GoodsStockDetail A"_s;
+
+void readBatches(QSqlQuery &query, BatchLedger &ledger)
+{
+    while (query.next()) {
+        if (query.isNull(1) || query.isNull(2))
+            continue;  // a row without goods or storage belongs to no pair
+        Batch b;
+        b.detailId = query.value(0).toInt();
+        b.goodsId = query.value(1).toInt();
+        b.storageId = query.value(2).toInt();
+        b.amount = number(query.value(3));
+        b.retain = number(query.value(4));
+        b.priceNull = query.isNull(5);
+        b.price = number(query.value(5));
+        b.stockBillId = query.isNull(6) ? QVariant() : QVariant(query.value(6).toInt());
+        b.moveId = query.isNull(7) ? QVariant() : QVariant(query.value(7).toInt());
+        b.batchNoNull = query.isNull(8);
+        b.batchNo = query.value(8).toString();
+        b.addDate = dateTime(query.value(9));
+        ledger.addStored(b);
+    }
+}
+
+} // namespace
+
+void loadBatches(const QSqlDatabase &db, BatchLedger &ledger, Scope scope)
+{
+    if (scope.kind == Scope::Pair)
+        scope.kind = Scope::Goods;
+    QSqlQuery query = runScoped(db, BatchColumns + u" Where 2>1"_s + scopeFilter(scope, u"A.GoodsID"_s, {})
+                                        + u" Order By A.GoodsID, A.DetailID"_s,
+                                scope, 1);
+    readBatches(query, ledger);
+}
+
+void loadBatchesOfShipment(const QSqlDatabase &db, BatchLedger &ledger, int shipmentBillId)
+{
+    QSqlQuery query = runForward(db, BatchColumns + u" Inner Join (Select Distinct GoodsID From ShipmentDetail "
+                                                    "Where ShipmentBillID=:id) B On (A.GoodsID=B.GoodsID) "
+                                                    "Order By A.GoodsID, A.DetailID"_s,
+                                 {{u":id"_s, shipmentBillId}});
+    readBatches(query, ledger);
+}
+
+void flushBatches(const QSqlDatabase &db, BatchLedger &ledger)
+{
+    const QList<int> deleted = ledger.deletedKeys();
+    if (!deleted.isEmpty()) {
+        QSqlQuery remove = prepared(db, u"Delete From GoodsStockDetail Where DetailID=?"_s);
+        for (int key : deleted) {
+            remove.bindValue(0, key);
+            execPrepared(remove);
+        }
+    }
+    const QList<Batch *> changed = ledger.changedRows();
+    if (!changed.isEmpty()) {
+        QSqlQuery update = prepared(db, u"Update GoodsStockDetail Set RetainAmount=? Where DetailID=?"_s);
+        for (const Batch *b : changed) {
+            update.bindValue(0, b->retain);
+            update.bindValue(1, b->detailId);
+            execPrepared(update);
+        }
+    }
+    const QList<Batch *> added = ledger.newRows();
+    if (!added.isEmpty()) {
+        QSqlQuery insert = prepared(db, u"Insert Into GoodsStockDetail (GoodsID, StorageID, Amount, RetainAmount, "
+                                        "Price, StockBillID, StockDetailID, ProduceDate, PeriodOfValidity, AddDate, "
+                                        "BatchNo) Values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s);
+        for (const Batch *b : added) {
+            insert.bindValue(0, b->goodsId);
+            insert.bindValue(1, b->storageId);
+            insert.bindValue(2, b->amount);
+            insert.bindValue(3, b->retain);
+            insert.bindValue(4, b->priceNull ? QVariant(QMetaType(QMetaType::Double)) : moneyValue(b->price));
+            insert.bindValue(5, b->stockBillId.isNull() ? QVariant(QMetaType(QMetaType::Int)) : b->stockBillId);
+            insert.bindValue(6, b->stockDetailId.isNull() ? QVariant(QMetaType(QMetaType::Int)) : b->stockDetailId);
+            insert.bindValue(7, b->produceDate.isNull() ? dateValue({}) : b->produceDate);
+            insert.bindValue(8, b->periodOfValidity.isNull() ? dateValue({}) : b->periodOfValidity);
+            insert.bindValue(9, dateValue(b->addDate.date()));
+            insert.bindValue(10, b->batchNoNull ? QVariant(QMetaType(QMetaType::QString)) : QVariant(b->batchNo));
+            execPrepared(insert);
+        }
+    }
+    ledger.markStored({});
+}
+
+QHash<Pair, PairDocuments> loadDocuments(const QSqlDatabase &db, Scope scope)
+{
+    QHash<Pair, PairDocuments> documents;
+    // Counts, by the storage of the counted line (a count of several storages names each).
+    QSqlQuery checks = runScoped(
+        db,
+        u"Select B.GoodsID, B.StorageID, B.DetailID, B.CheckAmount-B.Amount As Difference, B.Price "
+        "From StockCheck A Inner Join StockCheckDetail B On (A.CheckID=B.CheckID) "
+        "Where A.IsUpdate=1 And (B.CheckAmount-B.Amount)<>0 And B.GoodsID Is Not Null And B.StorageID Is Not Null"_s
+            + scopeFilter(scope, u"B.GoodsID"_s, u"B.StorageID"_s)
+            + u" Order By B.GoodsID, B.StorageID, A.CheckID, B.CheckDetailID"_s,
+        scope, 1);
+    while (checks.next()) {
+        CheckDifference c;
+        c.batchKey = checks.value(2).toInt();
+        c.difference = number(checks.value(3));
+        c.priceNull = checks.isNull(4);
+        c.price = number(checks.value(4));
+        documents[{checks.value(0).toInt(), checks.value(1).toInt()}].checks.append(c);
+    }
+    QSqlQuery moves = runScoped(
+        db,
+        u"Select B.GoodsID, A.SourceStorageID, B.StockBillID, B.MoveAmount, B.DetailID "
+        "From GoodsMove A Inner Join GoodsMoveDetail B On (A.MoveID=B.MoveID) "
+        "Where A.IsExec=1 And B.Amount<>0 And B.GoodsID Is Not Null And A.SourceStorageID Is Not Null"_s
+            + scopeFilter(scope, u"B.GoodsID"_s, u"A.SourceStorageID"_s)
+            + u" Order By B.GoodsID, A.SourceStorageID, A.MoveID, B.MoveDetailID"_s,
+        scope, 1);
+    while (moves.next()) {
+        MoveOut m;
+        m.stockBillId = moves.isNull(2) ? QVariant() : QVariant(moves.value(2).toInt());
+        m.moveAmount = number(moves.value(3));
+        m.batchKeyNull = moves.isNull(4);
+        m.batchKey = moves.value(4).toInt();
+        documents[{moves.value(0).toInt(), moves.value(1).toInt()}].movesOut.append(m);
+    }
+    QSqlQuery lines = runScoped(
+        db,
+        u"Select B.GoodsID, B.StorageID, B.DetailID, B.Amount, B.BatchNo, B.StockPrice2 "
+        "From ShipmentBill A Inner Join ShipmentDetail B On (A.ShipmentBillID=B.ShipmentBillID) "
+        "Where A.IsSent=1 And B.Amount<>0 And B.GoodsID Is Not Null And B.StorageID Is Not Null"_s
+            + scopeFilter(scope, u"B.GoodsID"_s, u"B.StorageID"_s)
+            + u" Order By B.GoodsID, B.StorageID, A.ShipmentDate NULLS FIRST, A.ShipmentBillID, B.DetailID"_s,
+        scope, 1);
+    while (lines.next()) {
+        StockOutLine l;
+        l.detailId = lines.value(2).toInt();
+        l.amount = number(lines.value(3));
+        l.batchNo = lines.value(4).toString();
+        l.price2Null = lines.isNull(5);
+        l.storedPrice2 = number(lines.value(5));
+        documents[{lines.value(0).toInt(), lines.value(1).toInt()}].stockOuts.append(l);
+    }
+    return documents;
+}
+
+QHash<int, QVariant> storedCosts(const QHash<Pair, PairDocuments> &documents)
+{
+    QHash<int, QVariant> costs;
+    for (const PairDocuments &d : documents)
+        for (const StockOutLine &l : d.stockOuts)
+            costs.insert(l.detailId, l.price2Null ? QVariant() : QVariant(l.storedPrice2));
+    return costs;
+}
+
+void writeCosts(const QSqlDatabase &db, const QList<QPair<int, double>> &costs, const QHash<int, QVariant> &stored)
+{
+    if (costs.isEmpty())
+        return;
+    QSqlQuery update = prepared(db, u"Update ShipmentDetail Set StockPrice2=? Where DetailID=?"_s);
+    for (const auto &[line, cost] : costs) {
+        const double value = roundMoney(cost);
+        const auto it = stored.constFind(line);
+        if (it != stored.cend() && !it->isNull() && it->toDouble() == value)
+            continue;
+        update.bindValue(0, value);
+        update.bindValue(1, line);
+        execPrepared(update);
+    }
+}
+
+QHash<Pair, TotalsInput> loadTotalsInput(const QSqlDatabase &db, Scope scope)
+{
+    // One row per posted quantity: 0 opening stock, 1 received, 2 shipped (at its
+    // first-in-first-out cost), 3 moved out, 4 moved in, 5 counted difference.
+    const QString sql =
+        u"Select 0 As Kind, GoodsID, StorageID, InitID As K1, 0 As K2, Amount As Qty, Price From StockInit "
+        "Where IsImport=1 And Amount<>0"_s + scopeFilter(scope, u"GoodsID"_s, u"StorageID"_s, 0)
+        + u" Union All Select 1, B.GoodsID, B.StorageID, B.StockBillID, B.DetailID, B.Amount, B.UnitPrice "
+          "From StockBill A Inner Join StockDetail B On (A.StockBillID=B.StockBillID) "
+          "Where A.IsSent=1 And B.Amount<>0"_s + scopeFilter(scope, u"B.GoodsID"_s, u"B.StorageID"_s, 1)
+        + u" Union All Select 2, B.GoodsID, B.StorageID, B.ShipmentBillID, B.DetailID, B.Amount, B.StockPrice2 "
+          "From ShipmentBill A Inner Join ShipmentDetail B On (A.ShipmentBillID=B.ShipmentBillID) "
+          "Where A.IsSent=1 And B.Amount<>0"_s + scopeFilter(scope, u"B.GoodsID"_s, u"B.StorageID"_s, 2)
+        + u" Union All Select 3, B.GoodsID, A.SourceStorageID, A.MoveID, B.MoveDetailID, B.MoveAmount, B.Price "
+          "From GoodsMove A Inner Join GoodsMoveDetail B On (A.MoveID=B.MoveID) "
+          "Where A.IsExec=1 And B.Amount<>0"_s + scopeFilter(scope, u"B.GoodsID"_s, u"A.SourceStorageID"_s, 3)
+        + u" Union All Select 4, B.GoodsID, A.DestStorageID, A.MoveID, B.MoveDetailID, B.MoveAmount, B.Price "
+          "From GoodsMove A Inner Join GoodsMoveDetail B On (A.MoveID=B.MoveID) "
+          "Where A.IsExec=1 And B.Amount<>0"_s + scopeFilter(scope, u"B.GoodsID"_s, u"A.DestStorageID"_s, 4)
+        + u" Union All Select 5, B.GoodsID, B.StorageID, A.CheckID, B.CheckDetailID, B.CheckAmount-B.Amount, B.Price "
+          "From StockCheck A Inner Join StockCheckDetail B On (A.CheckID=B.CheckID) "
+          "Where A.IsUpdate=1 And (B.CheckAmount-B.Amount)<>0"_s + scopeFilter(scope, u"B.GoodsID"_s, u"B.StorageID"_s, 5)
+        + u" Order By 2, 3, 1, 4, 5"_s;
+    QSqlQuery query = runScoped(db, sql, scope, 6);
+    QHash<Pair, TotalsInput> totals;
+    while (query.next()) {
+        if (query.isNull(1) || query.isNull(2) || query.isNull(5))
+            continue;
+        TotalsInput &t = totals[{query.value(1).toInt(), query.value(2).toInt()}];
+        const int kind = query.value(0).toInt();
+        const double qty = query.value(5).toDouble();
+        t.quantity[kind] += qty;
+        if (!query.isNull(6)) {
+            t.value[kind] += qty * query.value(6).toDouble();
+            t.hasValue[kind] = true;
+        }
+    }
+    return totals;
+}
+
+QPair<double, double> computeTotals(const TotalsInput &input)
+{
+    double a[6], p[6];
+    for (int i = 0; i < 6; ++i) {
+        a[i] = input.quantity[i];
+        p[i] = (a[i] != 0.0 && input.hasValue[i]) ? input.value[i] / a[i] : 0.0;
+    }
+    double total = a[0] + a[1] - a[2] - a[3] + a[4] + a[5];
+    if (std::abs(total) < 0.00001)
+        total = 0.0;
+    double ave = 0.0;
+    if (total != 0.0 && std::abs(total) > 0.001)
+        ave = (a[0] * p[0] + a[1] * p[1] - a[2] * p[2] - a[3] * p[3] + a[4] * p[4] + a[5] * p[5]) / total;
+    // Three decimals, halves to even (the default rounding mode).
+    ave = std::nearbyint(ave * 1000.0) / 1000.0;
+    return {total, ave == 0.0 ? 0.0 : ave};
+}
+
+QHash<Pair, StockRow> loadStockRows(const QSqlDatabase &db, Scope scope)
+{
+    QSqlQuery query = runScoped(db, u"Select GoodsID, StorageID, Amount, AvePrice From GoodsStock Where 2>1"_s
+                                        + scopeFilter(scope, u"GoodsID"_s, u"StorageID"_s),
+                                scope, 1);
+    QHash<Pair, StockRow> rows;
+    while (query.next()) {
+        if (query.isNull(0) || query.isNull(1))
+            continue;
+        rows.insert({query.value(0).toInt(), query.value(1).toInt()},
+                    {number(query.value(2)), query.isNull(3) ? QVariant() : QVariant(query.value(3).toDouble())});
+    }
+    return rows;
+}
+
+void writeTotals(const QSqlDatabase &db, Pair pair, double amount, double avePrice)
+{
+    runBound(db, u"Update GoodsStock Set Amount=:amount, AvePrice=:ave Where GoodsID=:g And StorageID=:s"_s,
+             {{u":amount"_s, amount}, {u":ave"_s, moneyValue(avePrice)}, {u":g"_s, pair.first}, {u":s"_s, pair.second}});
+}
+
+QList<Pair> pairsToRepair(const QSqlDatabase &db, Scope scope)
+{
+    const QString sql =
+        u"Select GoodsID, StorageID From GoodsStockDetail Where 2>1"_s
+        + scopeFilter(scope, u"GoodsID"_s, u"StorageID"_s, 0)
+        + u" Union Select B.GoodsID, B.StorageID From StockBill A Inner Join StockDetail B "
+          "On (A.StockBillID=B.StockBillID) Where A.IsSent=1"_s + scopeFilter(scope, u"B.GoodsID"_s, u"B.StorageID"_s, 1)
+        + u" Union Select B.GoodsID, B.StorageID From ShipmentBill A Inner Join ShipmentDetail B "
+          "On (A.ShipmentBillID=B.ShipmentBillID) Where A.IsSent=1"_s + scopeFilter(scope, u"B.GoodsID"_s, u"B.StorageID"_s, 2)
+        + u" Union Select B.GoodsID, A.SourceStorageID From GoodsMove A Inner Join GoodsMoveDetail B "
+          "On (A.MoveID=B.MoveID) Where A.IsExec=1"_s + scopeFilter(scope, u"B.GoodsID"_s, u"A.SourceStorageID"_s, 3)
+        + u" Union Select B.GoodsID, A.DestStorageID From GoodsMove A Inner Join GoodsMoveDetail B "
+          "On (A.MoveID=B.MoveID) Where A.IsExec=1"_s + scopeFilter(scope, u"B.GoodsID"_s, u"A.DestStorageID"_s, 4)
+        + u" Union Select B.GoodsID, B.StorageID From StockCheck A Inner Join StockCheckDetail B "
+          "On (A.CheckID=B.CheckID) Where A.IsUpdate=1"_s + scopeFilter(scope, u"B.GoodsID"_s, u"B.StorageID"_s, 5)
+        + u" Union Select GoodsID, StorageID From StockInit Where IsImport=1"_s
+        + scopeFilter(scope, u"GoodsID"_s, u"StorageID"_s, 6);
+    QSqlQuery query = runScoped(db, sql, scope, 7);
+    QList<Pair> pairs;
+    while (query.next())
+        if (!query.isNull(0) && !query.isNull(1))
+            pairs.append({query.value(0).toInt(), query.value(1).toInt()});
+    std::sort(pairs.begin(), pairs.end());
+    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+    return pairs;
+}
+
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "client/data/ledger/batchledger.h"
+
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QSqlDatabase>
+#include <QVariant>
+
+// Reading the ledger and the posted documents into memory, and writing back what changed.
+// Internal to the ledger routines.
+namespace Ledger::Io {
+
+using Pair = QPair<int, int>;   // goods, storage
+
+// Which rows a load reads: everything, one goods, or one goods in one storage.
+struct Scope
+{
+    enum Kind { All, Goods, Pair } kind = All;
+    int goodsId = 0;
+    int storageId = 0;
+    static Scope all() { return {}; }
+    static Scope goods(int g) { return {Goods, g, 0}; }
+    static Scope pair(int g, int s) { return {Pair, g, s}; }
+};
+
+// Batches of the goods in scope, all storages (a pair's rebuild may reach another storage).
+void loadBatches(const QSqlDatabase &db, BatchLedger &ledger, Scope scope);
+// Batches of every goods named by the lines of a stock-out bill.
+void loadBatchesOfShipment(const QSqlDatabase &db, BatchLedger &ledger, int shipmentBillId);
+// Writes new rows, changed balances and removals, in one pass of prepared statements.
+void flushBatches(const QSqlDatabase &db, BatchLedger &ledger);
+
+QHash<Pair, PairDocuments> loadDocuments(const QSqlDatabase &db, Scope scope);
+// Writes the costs that differ from what the lines hold.
+void writeCosts(const QSqlDatabase &db, const QList<QPair<int, double>> &costs,
+                const QHash<int, QVariant> &storedCosts);
+QHash<int, QVariant> storedCosts(const QHash<Pair, PairDocuments> &documents);
+
+// The six quantity and price sums of RecomputeStockTotals.
+struct TotalsInput
+{
+    double quantity[6] = {};
+    double value[6] = {};
+    bool hasValue[6] = {};
+};
+QHash<Pair, TotalsInput> loadTotalsInput(const QSqlDatabase &db, Scope scope);
+// Amount and AvePrice from the sums (the recomputation's arithmetic).
+QPair<double, double> computeTotals(const TotalsInput &input);
+
+struct StockRow { double amount = 0.0; QVariant avePrice; };
+QHash<Pair, StockRow> loadStockRows(const QSqlDatabase &db, Scope scope);
+// Sets the pair's GoodsStock rows; writes nothing when there is none.
+void writeTotals(const QSqlDatabase &db, Pair pair, double amount, double avePrice);
+
+// Pairs a repair visits: those with batch rows, and those with posted document lines.
+QList<Pair> pairsToRepair(const QSqlDatabase &db, Scope scope);
+
+// Both back ends read numbers and dates the same way.
+double number(const QVariant &value);
+QDateTime dateTime(const QVariant &value);
+QVariant dateValue(const QDate &date);
+QVariant moneyValue(double value);
+
+}

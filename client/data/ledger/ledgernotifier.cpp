@@ -1,0 +1,7 @@
+#include "client/data/ledger/ledgernotifier.h"
+
+LedgerNotifier *LedgerNotifier::instance()
+{
+    static LedgerNotifier notifier;
+    return &notifier;
+}
