@@ -1,0 +1,151 @@
+#include "client/data/db/connectionstring.h"
+#include "client/data/db/sqlrun.h"
+#include "client/data/ledger/ledger.h"
+#include "tests/data/ledger/ledgerfixture.h"
+#include "tests/support/testdb.h"
+
+#include <QProcess>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace Fx;
+
+namespace {
+
+QProcess *startAdmin(const QStringList &arguments)
+{
+    auto *process = new QProcess;
+    process->setProgram(QStringLiteral(PELDA_ADMIN_PATH));
+    process->setArguments(QStringList{u"--db"_s, ConnectionString::build(TestDb::current()), u"--user"_s, u"1"_s,
+                                      u"--today"_s, u"2026-03-01"_s} + arguments);
+    process->start();
+    return process;
+}
+
+struct Result { int code; QString error; };
+
+Result finish(QProcess *process)
+{
+    process->waitForFinished(120000);
+    const Result r{process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1,
+                   QString::fromUtf8(process->readAllStandardError()).trimmed()};
+    delete process;
+    return r;
+}
+
+Result admin(const QStringList &arguments)
+{
+    return finish(startAdmin(arguments));
+}
+
+QStringList ids(const QList<int> &values)
+{
+    QStringList out;
+    for (int v : values)
+        out << QString::number(v);
+    return out;
+}
+
+int isSent(const QString &table, const QString &key, int id)
+{
+    return queryScalar(db(), u"Select IsSent From "_s + table + u" Where "_s + key + u"=:id"_s, {{u":id"_s, id}}).toInt();
+}
+
+} // namespace
+
+class TestLedgerAdmin : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void commandsRunInOrderAndStopAtFirstFailure();
+    void concurrentPostingsLoseNothing();
+
+private:
+    int m_s1 = 0, m_s2 = 0;
+};
+
+void TestLedgerAdmin::init()
+{
+    QString error;
+    QVERIFY2(TestDb::openFresh(&error), qPrintable(error));
+    createSchema();
+    m_s1 = storage(u"一号库"_s);
+    m_s2 = storage(u"二号库"_s);
+}
+
+void TestLedgerAdmin::commandsRunInOrderAndStopAtFirstFailure()
+{
+    const int bill = stockBill({{1, m_s1, 10, 5}});
+    const int first = shipment({{1, m_s1, 2}});
+    const int second = shipment({{1, m_s1, 3}});
+    Result r = admin({u"post-stock-bill"_s, QString::number(bill)});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(batches(1, m_s1).first().addDate, QDate(2026, 3, 1));   // --today dates the batch
+
+    r = admin({u"post-shipment"_s, QString::number(first), u"9999"_s, QString::number(second)});
+    QVERIFY(r.code != 0);
+    QCOMPARE(r.error.count(u'\n'), 0);
+    QVERIFY2(r.error.contains(u"9999"_s) && r.error.contains(u"找不到该出库单"_s), qPrintable(r.error));
+    QCOMPARE(isSent(u"ShipmentBill"_s, u"ShipmentBillID"_s, first), 1);
+    QCOMPARE(isSent(u"ShipmentBill"_s, u"ShipmentBillID"_s, second), 0);
+    QCOMPARE(retains(1, m_s1), (QList<double>{8}));
+
+    r = admin({u"post-shipment"_s, u"x1"_s});
+    QVERIFY(r.code != 0);
+    QVERIFY(r.error.contains(u"x1"_s));
+
+    const int move = goodsMove(m_s1, m_s2, {{batches(1, m_s1).first().detailId, 3}});
+    QCOMPARE(admin({u"exec-move"_s, QString::number(move)}).code, 0);
+    QCOMPARE(retains(1, m_s2), (QList<double>{3}));
+    QCOMPARE(admin({u"cancel-move"_s, QString::number(move)}).code, 0);
+    QCOMPARE(admin({u"unpost-shipment"_s, QString::number(first)}).code, 0);
+    QCOMPARE(retains(1, m_s1), (QList<double>{10}));
+    const int opening = openingRow(2, m_s2, 4, 1.5);
+    QCOMPARE(admin({u"post-opening"_s, QString::number(opening)}).code, 0);
+    QCOMPARE(admin({u"rebuild-goods"_s, u"1"_s, u"2"_s}).code, 0);
+    QCOMPARE(admin({u"rebuild-all"_s}).code, 0);
+    QCOMPARE(retains(2, m_s2), (QList<double>{4}));
+    QCOMPARE(admin({u"unpost-opening"_s, QString::number(opening)}).code, 0);
+    QVERIFY(batches(2, m_s2).isEmpty());
+    QCOMPARE(admin({u"unpost-stock-bill"_s, QString::number(bill)}).code, 0);
+    r = admin({u"unpost-stock-bill"_s, QString::number(bill)});
+    QVERIFY(r.code != 0);
+    QVERIFY2(r.error.contains(u"尚未入库"_s), qPrintable(r.error));
+}
+
+void TestLedgerAdmin::concurrentPostingsLoseNothing()
+{
+    // Three receipts of 30 and two clients each posting 20 sales of 1.5 on the same goods
+    // and storage, plus one sale both try to post.
+    for (double price : {4.0, 5.0, 6.0})
+        QCOMPARE(admin({u"post-stock-bill"_s, QString::number(stockBill({{1, m_s1, 30, price}}))}).code, 0);
+    goodsStock(1, m_s2, 0, 0);
+    QList<int> odd, even;
+    for (int i = 0; i < 40; ++i)
+        (i % 2 ? odd : even).append(shipment({{1, m_s1, 1}, {1, m_s1, 0.5}}));
+    const int shared = shipment({{1, m_s1, 2}});
+
+    QProcess *a = startAdmin(QStringList{u"post-shipment"_s} + ids(odd));
+    QProcess *b = startAdmin(QStringList{u"post-shipment"_s} + ids(even));
+    const Result ra = finish(a), rb = finish(b);
+    QVERIFY2(ra.code == 0, qPrintable(ra.error));
+    QVERIFY2(rb.code == 0, qPrintable(rb.error));
+
+    // The same bill from both at once: posted once, refused once.
+    QProcess *c = startAdmin({u"post-shipment"_s, QString::number(shared)});
+    QProcess *d = startAdmin({u"post-shipment"_s, QString::number(shared)});
+    const Result rc = finish(c), rd = finish(d);
+    QCOMPARE((rc.code == 0) + (rd.code == 0), 1);
+    QVERIFY2((rc.code == 0 ? rd : rc).error.contains(u"不能重复出库"_s), qPrintable(rc.error + rd.error));
+
+    // What a serial run gives: 62 taken oldest first.
+    QCOMPARE(retains(1, m_s1), (QList<double>{0, 0, 28}));
+    QCOMPARE(stockAmount(1, m_s1).toDouble(), 28.0);
+    QCOMPARE(queryScalar(db(), u"Select Count(*) From ShipmentBill Where IsSent=1"_s).toInt(), 41);
+    Ledger::RebuildBatchBalances(db(), context(), 1, m_s1);
+    QCOMPARE(retains(1, m_s1), (QList<double>{0, 0, 28}));
+}
+
+QTEST_GUILESS_MAIN(TestLedgerAdmin)
+#include "tst_ledgeradmin.moc"
