@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFileInfo>
 
 #include <cstdio>
 
@@ -41,6 +42,10 @@ int runHeadlessServer(const ServerOptions &options)
         printLine(stderr, ServerTexts::StartPortConflict + u" ("_s + error + u')');
         return 1;
     }
+    // The file holds the database password; say so when others can read it.
+    const QFileInfo file(settings.path());
+    if (file.exists() && (file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther)))
+        printLine(stderr, u"警告：设置文件 %1 含有数据库密码，但其他用户也能读取（可执行 chmod 600 %1）。"_s.arg(settings.path()));
     const QString state = options.paused ? ServerTexts::StatePaused : ServerTexts::StateStarted;
     printLine(stdout, formatLogDateTime(QDateTime::currentDateTime()) + u'\t' + state + u"，端口 "_s
                           + QString::number(broker.listeningPort()) + u"，设置文件 "_s + settings.path());

@@ -45,6 +45,7 @@ bool savePicture(QWidget *widget, const QString &folder, const QString &name)
 int saveScreenshots(ServerMainWindow &window, Broker &broker, RequestLog &log, const QString &folder)
 {
     QDir().mkpath(folder);
+    broker.startListening(); // a port already taken only shows as such in the status bar
     window.prepareFirstShow();
     bool ok = savePicture(&window, folder, u"mainwindow.png"_s);
     broker.setState(ServiceState::Paused);

@@ -31,6 +31,7 @@ private Q_SLOTS:
     void anyPasswordSurvivesTheTrip_data();
     void anyPasswordSurvivesTheTrip();
     void absentClientListenerDoesNotStopService();
+    void requesterGoneBeforeReply();
     void twoRequestsTwoLinesTwoPairs();
     void listenerRefusesTakenOrBadPort_data();
     void listenerRefusesTakenOrBadPort();
@@ -278,6 +279,21 @@ void TestBroker::absentClientListenerDoesNotStopService()
         QVERIFY(BrokerTestClient::receive(m_client->requester));
     }
     QTRY_COMPARE(m_log.size(), 3);
+}
+
+void TestBroker::requesterGoneBeforeReply()
+{
+    // The bare reply meets a closed port; the broker's socket must keep serving others.
+    for (int i = 0; i < 3; ++i) {
+        QUdpSocket gone;
+        QVERIFY(gone.bind(QHostAddress::LocalHost, 0));
+        gone.writeDatagram(BrokerTestClient::request(), QHostAddress::LocalHost, m_broker->listeningPort());
+        gone.close();
+        QTRY_COMPARE(m_log.size(), i + 1);
+    }
+    m_client->send(m_broker->listeningPort(), BrokerTestClient::request());
+    QVERIFY(BrokerTestClient::receive(m_client->requester));
+    QTRY_COMPARE(m_log.size(), 4);
 }
 
 void TestBroker::twoRequestsTwoLinesTwoPairs()
