@@ -132,6 +132,16 @@ void BM_GetConnThroughput(benchmark::State &state)
 }
 BENCHMARK(BM_GetConnThroughput)->Arg(1)->Arg(16)->Arg(64)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// The part of each request spent on the settings file: the string is built from a fresh
+// read of every key.
+void BM_BuildConnectionStringFromFile(benchmark::State &state)
+{
+    const ServerSettings settings = broker().broker->settings();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(settings.buildConnectionString());
+}
+BENCHMARK(BM_BuildConnectionStringFromFile)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 int main(int argc, char **argv)
