@@ -1,0 +1,63 @@
+#include "client/reports/engine/reportprinting.h"
+
+#include "client/data/db/database.h"
+#include "client/data/db/dberror.h"
+#include "client/data/db/sqlrun.h"
+#include "client/data/reporting/reportstore.h"
+#include "client/reports/designer/reportdesign.h"
+#include "client/reports/engine/exportbridge.h"
+#include "client/reports/engine/reportdata.h"
+#include "client/reports/engine/reportrenderer.h"
+#include "client/reports/preview/reportpreview.h"
+#include "client/shell/listwindow/reportservices.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace ReportPrinting {
+
+ReportLayout layoutForPrint(const QSqlDatabase &db, int typeId, int twoTypeId, const ReportLayout &builtIn)
+{
+    if (typeId <= 0)
+        return builtIn;
+    try {
+        const auto content = ReportStore::defaultContent(db, typeId, twoTypeId);
+        if (!content)
+            return builtIn;
+        // A stored layout that does not load leaves the built-in one in use.
+        if (auto stored = ReportLayout::fromJson(*content))
+            return *stored;
+    } catch (const DbError &) {
+    }
+    return builtIn;
+}
+
+std::shared_ptr<ReportRenderer> prepare(const QSqlDatabase &db, const PrintRequest &request)
+{
+    ReportData data(request.model, request.fieldNames, request.parameters);
+    if (!data.hasParameter(u"CorpName"_s)) {
+        QString company;
+        try {
+            company = QueryScalarText(db, u"Select ShortName From CompanyInfo"_s);
+        } catch (const DbError &) {
+        }
+        data.setParameter(u"CorpName"_s, company);
+    }
+    const ReportLayout layout = layoutForPrint(db, request.typeId, request.twoTypeId, request.builtIn);
+    return std::make_shared<ReportRenderer>(layout, data);
+}
+
+void preview(QWidget *parent, const PrintRequest &request)
+{
+    ReportPreview preview(prepare(Database::connection(), request), parent);
+    preview.exec();
+}
+
+} // namespace ReportPrinting
+
+void installReportServices()
+{
+    ReportServices::install(
+        [](QWidget *parent, const PrintRequest &request) { ReportPrinting::preview(parent, request); },
+        [](QWidget *parent, const DesignRequest &request) { openReportDesigner(parent, request); },
+        [](QWidget *parent, const ExportRequest &request) { exportRowsToExcel(parent, request); });
+}

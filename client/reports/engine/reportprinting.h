@@ -1,0 +1,27 @@
+#pragma once
+
+#include "client/data/reporting/reportlayout.h"
+
+#include <QSqlDatabase>
+
+#include <memory>
+
+class QWidget;
+class ReportRenderer;
+struct PrintRequest;
+
+// How a window prints: the default layout stored for its report kind when there is one
+// that loads, otherwise its built-in layout; shown first in the print preview.
+namespace ReportPrinting {
+
+ReportLayout layoutForPrint(const QSqlDatabase &db, int typeId, int twoTypeId, const ReportLayout &builtIn);
+// The renderer for a request, with the company name filled in when the request has none.
+std::shared_ptr<ReportRenderer> prepare(const QSqlDatabase &db, const PrintRequest &request);
+// Prepares and shows the preview (modal).
+void preview(QWidget *parent, const PrintRequest &request);
+
+}
+
+// Hands the shell's list windows the engine, the designer and the export wizard. Called
+// once at start-up, before the first list window opens.
+void installReportServices();

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QTreeView>
+#include <QVariant>
+
+class QStandardItemModel;
+
+// A tree over a table whose rows name their parent (categories, partner groups): each row
+// becomes a node under the node of its parent key; rows whose parent is the root value, or
+// names no existing row, are top-level nodes.
+class TableTree : public QTreeView
+{
+    Q_OBJECT
+public:
+    explicit TableTree(QWidget *parent = nullptr);
+
+    // Runs the statement (values bound) and builds the tree. Throws DbError.
+    void load(const QSqlDatabase &db, const QString &statement, const QString &keyField,
+              const QString &parentField, const QString &textField, const QVariant &rootValue = 0,
+              const QVariantMap &values = {});
+    void setHeading(const QString &heading);
+
+    QVariant currentKey() const;
+    bool selectKey(const QVariant &key);
+    // The key and the keys of every node below it (a category with its sub-categories).
+    QList<QVariant> keysBelow(const QVariant &key) const;
+
+Q_SIGNALS:
+    void currentKeyChanged(const QVariant &key);
+
+private:
+    QStandardItemModel *m_model;
+};

@@ -1,0 +1,119 @@
+// Shows the list window, the print preview, the designer and the report editor over a
+// small SQLite database and saves each as a PNG into the folder given.
+#include "client/data/db/database.h"
+#include "client/data/db/sqlrun.h"
+#include "client/data/schema/schema.h"
+#include "client/reports/demo/storagelistwindow.h"
+#include "client/reports/designer/reportdesign.h"
+#include "client/reports/designer/reporteditor.h"
+#include "client/reports/engine/reportprinting.h"
+#include "client/reports/engine/reportrenderer.h"
+#include "client/reports/preview/reportpreview.h"
+#include "client/shell/appstate.h"
+#include "client/shell/grid/datagrid.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+QString g_out;
+
+void shoot(QWidget *w, const QString &name)
+{
+    w->show();
+    w->raise();
+    w->activateWindow();
+    QTest::qWait(600);
+    QPixmap shot = w->screen()->grabWindow(0);
+    if (shot.isNull() || !w->isWindow())
+        shot = w->grab();
+    shot.save(QDir(g_out).filePath(name));
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    app.setFont(QFont(u"WenQuanYi Micro Hei"_s, 9));
+    g_out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : u"/tmp/kit-shots"_s;
+    QDir().mkpath(g_out);
+    QTemporaryDir dir;
+    AppState::initialize(dir.path() + u"/"_s);
+    ConnectionSettings settings;
+    settings.driver = u"QSQLITE"_s;
+    settings.database = dir.filePath(u"shots.db"_s);
+    if (!Database::open(settings))
+        return 1;
+    const QSqlDatabase db = Database::connection();
+    createFullDatabase(db);
+    runBound(db, u"Update CompanyInfo Set ShortName=:n"_s, {{u":n"_s, u"岚溪贸易有限公司"_s}});
+    const QStringList cities = {u"北京"_s, u"上海"_s, u"广州"_s, u"深圳"_s, u"杭州"_s, u"南京"_s, u"成都"_s, u"武汉"_s};
+    for (int i = 1; i <= 48; ++i)
+        runBound(db, u"Insert Into StorageInfo (StorageCode, StorageName, Remark) Values (:c, :n, :r)"_s,
+                 {{u":c"_s, u"CK%1"_s.arg(i, 3, 10, QChar(u'0'))},
+                  {u":n"_s, cities.at(i % cities.size()) + u"%1号仓库"_s.arg(i)},
+                  {u":r"_s, i % 3 ? u"常温库"_s : u"冷藏库，需每日检查温度"_s}});
+    installReportServices();
+
+    QMainWindow main;
+    auto *mdi = new QMdiArea(&main);
+    main.setCentralWidget(mdi);
+    main.setWindowTitle(u"岚澈进销存管理软件SQL网络版"_s);
+    main.resize(1280, 800);
+    auto *list = new StorageListWindow;
+    QMdiSubWindow *sub = mdi->addSubWindow(list);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    main.show();
+    sub->showMaximized();
+    shoot(&main, u"listwindow.png"_s);
+
+    PrintRequest request;
+    request.typeId = StorageListWindow::ReportTypeId;
+    request.twoTypeId = StorageListWindow::ReportTwoTypeId;
+    request.model = list->model();
+    request.parameters.insert(u"Subtitle"_s, u"全部仓库"_s);
+    request.builtIn = tabularLayout(u"仓库列表"_s, {{u"RecNo"_s, u"序号"_s, 0.5, Aggregate::None},
+                                                   {u"StorageCode"_s, u"库房编码"_s, 1, Aggregate::None},
+                                                   {u"StorageName"_s, u"库房名称"_s, 2, Aggregate::Count},
+                                                   {u"Remark"_s, u"备注"_s, 2.5, Aggregate::None}});
+    {
+        ReportPreview preview(ReportPrinting::prepare(db, request), &main);
+        preview.resize(1280, 800);
+        shoot(&preview, u"preview.png"_s);
+    }
+    DesignRequest design;
+    design.typeId = request.typeId;
+    design.twoTypeId = request.twoTypeId;
+    design.kindName = u"仓库列表"_s;
+    design.builtIn = request.builtIn;
+    design.fieldNames = {u"RecNo"_s, u"StorageCode"_s, u"StorageName"_s, u"Remark"_s};
+    design.captions = {u"序号"_s, u"库房编码"_s, u"库房名称"_s, u"备注"_s};
+    {
+        Fm_ReportDesign designer(design, &main);
+        QObject::connect(&designer, &Fm_ReportDesign::editorOpened, [](QWidget *editor) {
+            QTimer::singleShot(0, editor, [editor] {
+                editor->resize(1280, 800);
+                if (auto *e = qobject_cast<ReportEditor *>(editor))
+                    e->canvas()->select(2, 1);
+                shoot(editor, u"editor.png"_s);
+                editor->close();
+            });
+        });
+        designer.addReport();
+        designer.copyAdd();
+        designer.setAsDefault();
+        designer.move(200, 150);
+        shoot(&designer, u"designer.png"_s);
+    }
+    Database::close();
+    return 0;
+}
