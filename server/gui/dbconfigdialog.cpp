@@ -6,11 +6,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QDir>
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
@@ -51,7 +54,20 @@ DbConfigDialog::DbConfigDialog(const ServerSettings &settings, QWidget *parent)
     form->addRow(u"数据库类型"_s, m_driver);
     form->addRow(u"服务器名"_s, m_server);
     form->addRow(u"端口"_s, m_port);
-    form->addRow(u"数据库名"_s, m_name);
+    m_browse = new QToolButton(this);
+    m_browse->setText(u"…"_s);
+    m_browse->setToolTip(u"选择数据库文件"_s);
+    connect(m_browse, &QToolButton::clicked, this, [this] {
+        const QString file = QFileDialog::getOpenFileName(this, u"选择数据库文件"_s, m_name->text(),
+                                                          u"SQLite 数据库 (*.db *.sqlite *.sqlite3);;所有文件 (*)"_s);
+        if (!file.isEmpty())
+            m_name->setText(QDir::toNativeSeparators(file));
+    });
+    auto *nameRow = new QHBoxLayout;
+    nameRow->setSpacing(4);
+    nameRow->addWidget(m_name, 1);
+    nameRow->addWidget(m_browse);
+    form->addRow(u"数据库名"_s, nameRow);
     form->addRow(u"登录名"_s, m_user);
     form->addRow(u"密码"_s, m_password);
 
@@ -122,6 +138,7 @@ void DbConfigDialog::updateForDriver()
     for (QLineEdit *edit : {m_server, m_port, m_user, m_password})
         edit->setEnabled(!sqlite);
     m_name->setPlaceholderText(sqlite ? u"数据库文件的完整路径"_s : QString());
+    m_browse->setVisible(sqlite);
     updateLengthWarning();
 }
 

@@ -9,6 +9,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QToolButton;
 
 // The database login the broker hands out. "测试连接(&T)" opens the database with the
 // typed values, exactly as a client would receive them; "确定(&O)" writes them.
@@ -35,6 +36,7 @@ private:
     QLineEdit *m_server;
     QLineEdit *m_port;
     QLineEdit *m_name;
+    QToolButton *m_browse;
     QLineEdit *m_user;
     QLineEdit *m_password;
     QLabel *m_warning;
