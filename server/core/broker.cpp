@@ -89,7 +89,7 @@ void Broker::readPendingDatagrams()
     for (int i = 0; socket && i < MaxDatagramsPerPass && socket->hasPendingDatagrams(); ++i) {
         // Only the record's bytes matter; anything longer is cut by the read.
         const QNetworkDatagram datagram = socket->receiveDatagram(BrokerDatagram::Size);
-        if (!datagram.isValid() && datagram.senderAddress().isNull())
+        if (!datagram.isValid())
             break;
         // One bad datagram must never stop the listener.
         try {

@@ -140,9 +140,9 @@ void ServerMainWindow::buildMenus()
     system->addAction(u"退出系统(&X)"_s, this, &QWidget::close);
 
     QMenu *service = menuBar()->addMenu(u"服务(&S)"_s);
-    m_startAction = service->addAction(u"启动服务(&S)"_s, this, [this] { m_broker->setState(ServiceState::Started); });
+    service->addAction(u"启动服务(&S)"_s, this, [this] { m_broker->setState(ServiceState::Started); });
     m_pauseAction = service->addAction(u"暂停服务(&P)"_s, this, [this] { m_broker->setState(ServiceState::Paused); });
-    m_stopAction = service->addAction(u"停止服务(&O)"_s, this, [this] { m_broker->setState(ServiceState::Stopped); });
+    service->addAction(u"停止服务(&O)"_s, this, [this] { m_broker->setState(ServiceState::Stopped); });
     service->addSeparator();
     service->addAction(u"系统日志"_s, this, &ServerMainWindow::openLog);
 

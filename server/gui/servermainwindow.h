@@ -76,8 +76,6 @@ private:
     QCheckBox *m_autostart;
     QLabel *m_statePanel;
     QLabel *m_listenerPanel;
-    QAction *m_startAction = nullptr;
     QAction *m_pauseAction = nullptr;
-    QAction *m_stopAction = nullptr;
     QSystemTrayIcon *m_tray = nullptr;
 };
