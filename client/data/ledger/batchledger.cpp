@@ -13,6 +13,8 @@ bool BatchLedger::fifoBefore(const Batch *a, const Batch *b)
         return !aDated;                       // undated rows come first
     if (aDated && a->addDate != b->addDate)
         return a->addDate < b->addDate;
+    if (aDated && a->addTime != b->addTime)
+        return a->addTime < b->addTime;
     return a->sequence < b->sequence;
 }
 
@@ -218,7 +220,7 @@ std::optional<double> takeForRebuild(BatchLedger &ledger, int goodsId, int stora
         placeholder.amount = 0.0;
         placeholder.retain = -quantity;
         placeholder.priceNull = true;
-        placeholder.addDate = today.startOfDay();
+        placeholder.addDate = today;
         placeholder.stockBillId = 0;
         ledger.addNew(placeholder);
         return std::nullopt;
@@ -287,7 +289,7 @@ QList<QPair<int, double>> rebuildPair(BatchLedger &ledger, int goodsId, int stor
             row.price = check.price;
             row.priceNull = check.priceNull;
             row.stockBillId = 0;
-            row.addDate = today.startOfDay();
+            row.addDate = today;
             ledger.addNew(row);
         }
     }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDate>
-#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -24,7 +23,8 @@ struct Batch
     double retain = 0.0;
     double price = 0.0;         // an empty price counts as 0
     bool priceNull = false;
-    QDateTime addDate;          // invalid: no date (shortage placeholders)
+    QDate addDate;              // invalid: no date (shortage placeholders)
+    int addTime = 0;            // milliseconds into the day, for dates that carry a time
     QVariant stockBillId;       // may be null
     QVariant moveId;            // null unless the batch came from a move
     QString batchNo;

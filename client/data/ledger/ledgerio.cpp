@@ -36,6 +36,28 @@ QDateTime dateTime(const QVariant &value)
     return parsed;
 }
 
+void dateParts(const QVariant &value, QDate *date, int *msecs)
+{
+    *date = {};
+    *msecs = 0;
+    if (value.isNull())
+        return;
+    const int type = value.metaType().id();
+    if (type == QMetaType::QDateTime || type == QMetaType::QDate) {
+        const QDateTime dt = type == QMetaType::QDate ? value.toDate().startOfDay() : value.toDateTime();
+        *date = dt.date();
+        *msecs = dt.time().msecsSinceStartOfDay();
+        return;
+    }
+    const QString text = value.toString().trimmed();
+    *date = QDate::fromString(text.left(10), Qt::ISODate);
+    if (date->isValid() && text.size() > 11) {
+        const QTime time = QTime::fromString(text.mid(11, 12), Qt::ISODateWithMs);
+        if (time.isValid())
+            *msecs = time.msecsSinceStartOfDay();
+    }
+}
+
 QVariant dateValue(const QDate &date)
 {
     return date.isValid() ? QVariant(date) : QVariant(QMetaType(QMetaType::QDate));
@@ -118,7 +140,7 @@ void readBatches(QSqlQuery &query, BatchLedger &ledger)
         b.moveId = query.isNull(7) ? QVariant() : QVariant(query.value(7).toInt());
         b.batchNoNull = query.isNull(8);
         b.batchNo = query.value(8).toString();
-        b.addDate = dateTime(query.value(9));
+        dateParts(query.value(9), &b.addDate, &b.addTime);
         ledger.addStored(b);
     }
 }
@@ -178,7 +200,7 @@ void flushBatches(const QSqlDatabase &db, BatchLedger &ledger)
             insert.bindValue(6, b->stockDetailId.isNull() ? QVariant(QMetaType(QMetaType::Int)) : b->stockDetailId);
             insert.bindValue(7, b->produceDate.isNull() ? dateValue({}) : b->produceDate);
             insert.bindValue(8, b->periodOfValidity.isNull() ? dateValue({}) : b->periodOfValidity);
-            insert.bindValue(9, dateValue(b->addDate.date()));
+            insert.bindValue(9, dateValue(b->addDate));
             insert.bindValue(10, b->batchNoNull ? QVariant(QMetaType(QMetaType::QString)) : QVariant(b->batchNo));
             execPrepared(insert);
         }

@@ -60,6 +60,8 @@ QList<Pair> pairsToRepair(const QSqlDatabase &db, Scope scope);
 // Both back ends read numbers and dates the same way.
 double number(const QVariant &value);
 QDateTime dateTime(const QVariant &value);
+// A stored date and time as a day and milliseconds into it, without time-zone lookups.
+void dateParts(const QVariant &value, QDate *date, int *msecs);
 QVariant dateValue(const QDate &date);
 QVariant moneyValue(double value);
 

@@ -44,23 +44,22 @@ bool PostShipmentBill(const QSqlDatabase &db, const LedgerContext &context, int 
         Io::writeCosts(db, costs, {});
 
         // Every GoodsStock row of the goods shows what its storage's batches hold now.
-        std::sort(goods.begin(), goods.end());
-        goods.erase(std::unique(goods.begin(), goods.end()), goods.end());
         QSqlQuery update(db);
         const QString updateSql = u"Update GoodsStock Set Amount=? Where GoodsID=? And StorageID=?"_s;
         if (!update.prepare(updateSql))
             throw DbError(update.lastError(), updateSql);
-        for (int goodsId : goods) {
-            QSqlQuery storages = runBound(db, u"Select Distinct StorageID From GoodsStock Where GoodsID=:g And "
-                                               "StorageID Is Not Null"_s, {{u":g"_s, goodsId}});
-            while (storages.next()) {
-                const int storageId = storages.value(0).toInt();
-                update.bindValue(0, ledger.pairBalance(goodsId, storageId));
-                update.bindValue(1, goodsId);
-                update.bindValue(2, storageId);
-                if (!update.exec())
-                    throw DbError(update.lastError(), updateSql);
-            }
+        QSqlQuery rowsOfGoods = runBound(db, u"Select Distinct A.GoodsID, A.StorageID From GoodsStock A Inner Join "
+                                              "(Select Distinct GoodsID From ShipmentDetail Where ShipmentBillID=:id) B "
+                                              "On (A.GoodsID=B.GoodsID) Where A.StorageID Is Not Null"_s,
+                                         {{u":id"_s, shipmentBillId}});
+        while (rowsOfGoods.next()) {
+            const int goodsId = rowsOfGoods.value(0).toInt();
+            const int storageId = rowsOfGoods.value(1).toInt();
+            update.bindValue(0, ledger.pairBalance(goodsId, storageId));
+            update.bindValue(1, goodsId);
+            update.bindValue(2, storageId);
+            if (!update.exec())
+                throw DbError(update.lastError(), updateSql);
         }
         LedgerHooks::CreateShipmentReceivable(db, context, shipmentBillId);
         LedgerHooks::PostShipmentScore(db, context, shipmentBillId);

@@ -1,0 +1,261 @@
+#include "client/data/db/database.h"
+#include "client/data/db/dberror.h"
+#include "client/data/db/dialect.h"
+#include "client/data/db/sqlrun.h"
+#include "client/data/db/transaction.h"
+#include "client/data/ledger/ledger.h"
+#include "client/data/ledger/ledgeractions.h"
+#include "client/data/schema/schema.h"
+#include "tests/support/testdb.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QSqlQuery>
+
+#include <cstring>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QSqlDatabase db() { return Database::connection(); }
+const LedgerContext Context{1, QDate(2026, 6, 1)};
+
+void freshDatabase()
+{
+    QString error;
+    if (!TestDb::openFresh(&error))
+        throw std::runtime_error(error.toStdString());
+    createFullDatabase(db());
+    for (int i = 1; i <= 5; ++i)
+        runBound(db(), u"Insert Into StorageInfo (StorageName) Values (:n)"_s, {{u":n"_s, u"库"_s + QString::number(i)}});
+}
+
+// 1..count in table Nums, for generating rows with one statement each.
+void numbers(int count)
+{
+    runBound(db(), u"Create Table Nums (n integer primary key)"_s);
+    if (Dialect::isPostgres(db()))
+        runBound(db(), u"Insert Into Nums Select generate_series(1, "_s + QString::number(count) + u")"_s);
+    else
+        runBound(db(), u"Insert Into Nums With Recursive c(n) As (Select 1 Union All Select n+1 From c Where n < "_s
+                           + QString::number(count) + u") Select n From c"_s);
+}
+
+void exec(const QString &sql) { runBound(db(), sql); }
+
+int newStockBill(int lines, int goodsCount)
+{
+    exec(u"Insert Into StockBill (StockBillCode, StockTypeID, StorageID, IsSent, IsCancelImport) Values ('RK', 1, -99, 0, 0)"_s);
+    const int id = queryScalar(db(), u"Select Max(StockBillID) From StockBill"_s).toInt();
+    exec(u"Insert Into StockDetail (StockBillID, GoodsID, StorageID, Amount, UnitPrice) Select "_s + QString::number(id)
+         + u", 1 + (n % "_s + QString::number(goodsCount) + u"), 1 + (n % 5), 10, 2 + (n % 7) From Nums Where n <= "_s
+         + QString::number(lines));
+    return id;
+}
+
+int newShipment(int lines, int goodsCount)
+{
+    exec(u"Insert Into ShipmentBill (ShipmentBillCode, ShipmentTypeID, ShipmentDate, StorageID, IsSent, IsCancelUpdate) "
+         "Values ('CK', 2, '2026-06-01', -99, 0, 0)"_s);
+    const int id = queryScalar(db(), u"Select Max(ShipmentBillID) From ShipmentBill"_s).toInt();
+    exec(u"Insert Into ShipmentDetail (ShipmentBillID, GoodsID, StorageID, Amount, UnitPrice) Select "_s + QString::number(id)
+         + u", 1 + (n % "_s + QString::number(goodsCount) + u"), 1 + (n % 5), 3, 20 From Nums Where n <= "_s
+         + QString::number(lines));
+    return id;
+}
+
+void report(benchmark::State &state, int lines)
+{
+    state.counters["lines"] = lines;
+    state.counters["per_line"] = benchmark::Counter(lines, benchmark::Counter::kIsIterationInvariantRate
+                                                               | benchmark::Counter::kInvert);
+}
+
+// Posting a 1,000-line stock-in bill (100 goods in 5 storages, each with earlier batches).
+void BM_PostStockIn1000(benchmark::State &state)
+{
+    freshDatabase();
+    numbers(1000);
+    LedgerActions::postStockBill(db(), Context, newStockBill(1000, 100));
+    for (auto _ : state) {
+        state.PauseTiming();
+        const int bill = newStockBill(1000, 100);
+        state.ResumeTiming();
+        LedgerActions::postStockBill(db(), Context, bill);
+    }
+    report(state, 1000);
+}
+
+// The same row writes with no logic: per line one batch insert and one totals update, and the flag.
+void BM_FloorStockIn1000(benchmark::State &state)
+{
+    freshDatabase();
+    numbers(1000);
+    for (auto _ : state) {
+        state.PauseTiming();
+        const int bill = newStockBill(1000, 100);
+        state.ResumeTiming();
+        Transaction tx(db());
+        QSqlQuery insert(db()), update(db());
+        insert.prepare(u"Insert Into GoodsStockDetail (GoodsID, StorageID, Amount, RetainAmount, Price, StockBillID, "
+                       "StockDetailID, AddDate) Values (?, ?, ?, ?, ?, ?, ?, ?)"_s);
+        update.prepare(u"Update GoodsStock Set Amount=?, AvePrice=? Where GoodsID=? And StorageID=?"_s);
+        for (int i = 1; i <= 1000; ++i) {
+            for (const QVariant &v : {QVariant(1 + i % 100), QVariant(1 + i % 5), QVariant(10.0), QVariant(10.0),
+                                      QVariant(3.0), QVariant(bill), QVariant(i), QVariant(QDate(2026, 6, 1))})
+                insert.addBindValue(v);
+            insert.exec();
+            for (const QVariant &v : {QVariant(10.0), QVariant(3.0), QVariant(1 + i % 100), QVariant(1 + i % 5)})
+                update.addBindValue(v);
+            update.exec();
+        }
+        runBound(db(), u"Update StockBill Set IsSent=1 Where StockBillID=:b"_s, {{u":b"_s, bill}});
+        tx.commit();
+    }
+    report(state, 1000);
+}
+
+// Posting a 1,000-line shipment on 100 goods whose pairs hold 20 batches each.
+void BM_PostShipment1000(benchmark::State &state)
+{
+    freshDatabase();
+    numbers(1000);
+    for (int i = 0; i < 10; ++i)
+        LedgerActions::postStockBill(db(), Context.today.isValid() ? Context : Context, newStockBill(1000, 100));
+    for (auto _ : state) {
+        state.PauseTiming();
+        const int bill = newShipment(1000, 100);
+        state.ResumeTiming();
+        LedgerActions::postShipment(db(), Context, bill);
+    }
+    report(state, 1000);
+}
+
+// The floor of a shipment: per line one batch update and one cost update, the totals, and the flag.
+void BM_FloorShipment1000(benchmark::State &state)
+{
+    freshDatabase();
+    numbers(1000);
+    for (int i = 0; i < 10; ++i)
+        LedgerActions::postStockBill(db(), Context, newStockBill(1000, 100));
+    const int firstBatch = queryScalar(db(), u"Select Min(DetailID) From GoodsStockDetail"_s).toInt();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const int bill = newShipment(1000, 100);
+        const int firstLine = queryScalar(db(), u"Select Min(DetailID) From ShipmentDetail Where ShipmentBillID=:b"_s,
+                                          {{u":b"_s, bill}}).toInt();
+        state.ResumeTiming();
+        Transaction tx(db());
+        QSqlQuery batch(db()), cost(db()), total(db());
+        batch.prepare(u"Update GoodsStockDetail Set RetainAmount=? Where DetailID=?"_s);
+        cost.prepare(u"Update ShipmentDetail Set StockPrice2=? Where DetailID=?"_s);
+        total.prepare(u"Update GoodsStock Set Amount=? Where GoodsID=? And StorageID=?"_s);
+        for (int i = 0; i < 1000; ++i) {
+            batch.addBindValue(7.0);
+            batch.addBindValue(firstBatch + i);
+            batch.exec();
+            cost.addBindValue(4.5);
+            cost.addBindValue(firstLine + i);
+            cost.exec();
+        }
+        for (int i = 0; i < 100; ++i) {
+            total.addBindValue(5.0);
+            total.addBindValue(1 + i);
+            total.addBindValue(1 + i % 5);
+            total.exec();
+        }
+        runBound(db(), u"Update ShipmentBill Set IsSent=1 Where ShipmentBillID=:b"_s, {{u":b"_s, bill}});
+        tx.commit();
+    }
+    report(state, 1000);
+}
+
+// One pair with 10,000 batches and 10,000 posted stock-out lines, rebuilt from scratch.
+void BM_RebuildBatchBalancesOnePair(benchmark::State &state)
+{
+    freshDatabase();
+    numbers(10000);
+    exec(u"Insert Into GoodsStockDetail (GoodsID, StorageID, Amount, RetainAmount, Price, StockBillID, AddDate) "
+         "Select 1, 1, 10, 10, 1 + (n % 9), 1, "_s
+         + (Dialect::isPostgres(db()) ? u"Date '2020-01-01' + n"_s : u"date('2020-01-01', '+' || n || ' days')"_s)
+         + u" From Nums"_s);
+    exec(u"Insert Into StockBill (StockBillCode, IsSent) Values ('RK', 1)"_s);
+    exec(u"Insert Into ShipmentBill (ShipmentBillCode, ShipmentDate, IsSent) Select 'CK', '2026-06-01', 1 From Nums Where n <= 100"_s);
+    exec(u"Insert Into ShipmentDetail (ShipmentBillID, GoodsID, StorageID, Amount, UnitPrice) "
+         "Select 1 + (n % 100), 1, 1, 9.5, 20 From Nums"_s);
+    for (auto _ : state) {
+        state.PauseTiming();
+        exec(u"Update ShipmentDetail Set StockPrice2=Null"_s);
+        state.ResumeTiming();
+        Ledger::RebuildBatchBalances(db(), Context, 1, 1);
+    }
+    report(state, 10000);
+}
+
+// The whole ledger: 1,000 goods in 5 storages; per pair `history` receipt lines (each a
+// batch) and as many posted stock-out lines.
+void BM_RebuildAllStock(benchmark::State &state)
+{
+    const int perPair = int(state.range(0));
+    const int lines = 5000 * perPair;   // of each kind
+    freshDatabase();
+    numbers(lines);
+    exec(u"Insert Into StockBill (StockBillCode, IsSent) Select 'RK', 1 From Nums Where n <= 1000"_s);
+    exec(u"Insert Into StockDetail (StockBillID, GoodsID, StorageID, Amount, UnitPrice) "
+         "Select 1 + (n % 1000), 1 + (n % 1000), 1 + ((n / 1000) % 5), 10, 1 + (n % 9) From Nums"_s);
+    exec(u"Insert Into GoodsStockDetail (GoodsID, StorageID, Amount, RetainAmount, Price, StockBillID, StockDetailID, AddDate) "
+         "Select GoodsID, StorageID, Amount, Amount, UnitPrice, StockBillID, DetailID, "_s
+         + (Dialect::isPostgres(db()) ? u"Date '2020-01-01' + (DetailID / 1000)"_s
+                                      : u"date('2020-01-01', '+' || (DetailID / 1000) || ' days')"_s)
+         + u" From StockDetail"_s);
+    exec(u"Insert Into GoodsStock (GoodsID, StorageID, Amount, AvePrice) Select Distinct GoodsID, StorageID, 0, 0 From StockDetail"_s);
+    exec(u"Insert Into ShipmentBill (ShipmentBillCode, ShipmentDate, IsSent) Select 'CK', '2026-06-01', 1 From Nums Where n <= 1000"_s);
+    exec(u"Insert Into ShipmentDetail (ShipmentBillID, GoodsID, StorageID, Amount, UnitPrice) "
+         "Select 1 + (n % 1000), 1 + (n % 1000), 1 + ((n / 1000) % 5), 9, 20 From Nums"_s);
+    if (Dialect::isPostgres(db()))
+        exec(u"Analyze"_s);
+    for (auto _ : state) {
+        state.PauseTiming();
+        exec(u"Update ShipmentDetail Set StockPrice2=Null"_s);
+        state.ResumeTiming();
+        LedgerActions::rebuildAll(db(), Context);
+    }
+    report(state, 2 * lines);
+}
+
+} // namespace
+
+BENCHMARK(BM_PostStockIn1000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FloorStockIn1000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PostShipment1000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FloorShipment1000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RebuildBatchBalancesOnePair)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RebuildAllStock)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+int main(int argc, char **argv)
+{
+    // --backend=sqlite|pg picks the database; the rest goes to Google Benchmark.
+    std::vector<char *> args;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--backend=", 10) == 0)
+            qputenv("PELDA_TEST_BACKEND", argv[i] + 10);
+        else
+            args.push_back(argv[i]);
+    }
+    if (qEnvironmentVariableIsEmpty("PELDA_TEST_BACKEND"))
+        qputenv("PELDA_TEST_BACKEND", "sqlite");
+    int count = int(args.size());
+    QCoreApplication app(count, args.data());
+    benchmark::Initialize(&count, args.data());
+    std::printf("backend: %s\n", qPrintable(TestDb::backendName()));
+    try {
+        benchmark::RunSpecifiedBenchmarks();
+    } catch (const DbError &e) {
+        std::fprintf(stderr, "%s\n%s\n", qPrintable(e.message()), qPrintable(e.statement()));
+        return 1;
+    }
+    benchmark::Shutdown();
+    return 0;
+}
