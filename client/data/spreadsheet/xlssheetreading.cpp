@@ -1,5 +1,6 @@
 // Reading the first worksheet of a BIFF (.xls) workbook with libfreexl.
 
+#include "client/data/spreadsheet/biffcells_p.h"
 #include "client/data/spreadsheet/sheetcells_p.h"
 
 #include <QFile>
@@ -70,6 +71,16 @@ QString cellText(const FreeXL_CellValue &value)
 
 SheetReadResult readXls(const QString &fileName, const SheetReadLimits &limits)
 {
+    BiffExtras extras;
+    {
+        QFile file(fileName);
+        if (!file.open(QIODevice::ReadOnly))
+            return failure(SheetReadError::Unreadable);
+        extras = readBiffExtras(file.readAll());
+    }
+    if (extras.encrypted)
+        return failure(SheetReadError::PasswordProtected);
+
     FreeXl book(fileName);
     if (book.status != FREEXL_OK) {
         if (holdsEncryptedPackage(fileName))
@@ -106,6 +117,9 @@ SheetReadResult readXls(const QString &fileName, const SheetReadLimits &limits)
                 return failure(SheetReadError::TooLarge);
         }
     }
+    for (const BiffCell &cell : std::as_const(extras.cells))
+        if (!cells.add(cell.row, cell.column, cell.text))
+            return failure(SheetReadError::TooLarge);
     if (!cells.toSheet(&result.sheet))
         return failure(SheetReadError::TooLarge);
     return result;

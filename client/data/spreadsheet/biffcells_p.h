@@ -1,0 +1,29 @@
+#pragma once
+
+// What libfreexl leaves out of a BIFF8 worksheet: the cached results of formulas and the
+// boolean and error constants. Also tells whether the workbook is encrypted.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+namespace SheetReading {
+
+struct BiffCell
+{
+    int row;
+    int column;
+    QString text;
+};
+
+struct BiffExtras
+{
+    bool readable = false;  // the compound file and its Workbook stream were found
+    bool encrypted = false; // the workbook carries a FILEPASS record
+    QList<BiffCell> cells;  // of the first worksheet
+};
+
+// `file` is the whole compound file.
+BiffExtras readBiffExtras(const QByteArray &file);
+
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "client/data/spreadsheet/tableexport.h"
+
+#include <QDialog>
+
+class QAbstractItemModel;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class QStackedWidget;
+
+// The wizard "导出到Excel": page one asks for the file, page two for the columns; finishing
+// writes the workbook with a progress bar and closes.
+class ExportToExcelDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // One entry per offered column: its model column (-1: the row number), field and caption.
+    struct Column
+    {
+        int modelColumn = -1;
+        ExportField field;
+    };
+
+    ExportToExcelDialog(const QAbstractItemModel *model, const QList<Column> &columns, const QString &title,
+                        QWidget *parent = nullptr);
+
+    QString fileName() const;
+    void setFileName(const QString &fileName);
+    int page() const;
+    QStringList checkedCaptions() const;
+    void setAllChecked(bool checked);
+    void setChecked(int index, bool checked);
+
+    // The export path the save dialog and the name box lead to: ".xlsx" is made the suffix.
+    static QString workbookFileName(const QString &typed);
+
+public Q_SLOTS:
+    void browse();
+    void back();
+    void next(); // "下一步" on page one, "完成" on page two
+
+Q_SIGNALS:
+    // The message box texts, for whoever watches (tests); the boxes are shown as well.
+    void messageShown(const QString &text);
+
+private:
+    void showPage(int page);
+    void inform(const QString &text, bool warning = false);
+    bool runExport();
+
+    const QAbstractItemModel *m_model;
+    QList<Column> m_columns;
+    QString m_title;
+
+    QStackedWidget *m_pages;
+    QLineEdit *m_file;
+    QListWidget *m_list;
+    QLabel *m_status;
+    QProgressBar *m_progress;
+    QPushButton *m_back;
+    QPushButton *m_next;
+    QPushButton *m_cancel;
+    QPushButton *m_all;
+    QPushButton *m_none;
+};
