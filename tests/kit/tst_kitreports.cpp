@@ -12,10 +12,12 @@
 #include "client/shell/listwindow/reportservices.h"
 #include "tests/support/testdb.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QMessageBox>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlQueryModel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -126,8 +128,10 @@ void TestKitReports::builtInLayoutPrintsTwoPages()
     QCOMPARE(pages, 2);
     QVERIFY2(text.count(u'\f') >= 1, "the PDF has a second page");
     for (const QString &expected : {u"仓库列表"_s, u"全部仓库"_s, u"岚溪贸易"_s, u"库房编码"_s, u"库房名称"_s,
-                                    u"仓库001"_s, u"K060"_s, u"仓库060"_s, u"合计："_s, u"第 2 页 / 共 2 页"_s})
+                                    u"仓库001"_s, u"K060"_s, u"仓库060"_s, u"合计："_s})
         QVERIFY2(text.contains(expected), qPrintable(expected));
+    // pdftotext may space the page numbers differently from how they were drawn.
+    QVERIFY(text.contains(QRegularExpression(u"第\\s*2\\s*页\\s*/\\s*共\\s*2\\s*页"_s)));
     // The captions repeat on the second page, the rows do not.
     const QString second = text.section(u'\f', 1);
     QVERIFY(second.contains(u"库房名称"_s));
