@@ -1,3 +1,4 @@
+#include "client/reports/engine/reportprinting.h"
 #include "client/shell/appstate.h"
 #include "client/shell/mainwindow.h"
 #include "client/shell/startup/connectdatabase.h"
@@ -79,6 +80,7 @@ int main(int argc, char *argv[])
     QApplication::processEvents();
 
     PrepareProgramState(options.programFolder);
+    installReportServices();
     MainWindow window;
     new FirstShowWatcher(&window);
     window.setWindowState(Qt::WindowMaximized);
