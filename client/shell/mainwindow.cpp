@@ -84,7 +84,7 @@ MainWindow::MainWindow(QWidget *parent)
     buildToolBar();
     buildSideBar();
     buildStatusBar();
-    Skin::apply(this, true);
+    applySkin(true);
 
     // Nothing that needs a right is offered until someone has logged in.
     setCommandStates(false);
@@ -376,7 +376,7 @@ void MainWindow::runEntry(const Entry &entry)
             ShellMessages::error(this, u"运行记事本失败！"_s);
         break;
     case Run::Skin:
-        Skin::apply(this, m_actions.value(entry.key)->isChecked());
+        applySkin(m_actions.value(entry.key)->isChecked());
         break;
     case Run::Cascade:
         for (QMdiSubWindow *sub : m_mdi->subWindowList())
@@ -448,6 +448,12 @@ QWidget *MainWindow::openWindow(const QString &key)
         sub->setWindowIcon(commandIcon(entry->glyph, menuTint(entry->menu)));
     sub->showMaximized();
     return window;
+}
+
+void MainWindow::applySkin(bool on)
+{
+    Skin::apply(this, on);
+    m_mdi->setBackground(on ? QBrush(QColor(118, 134, 166)) : palette().brush(QPalette::Dark));
 }
 
 void MainWindow::logout()

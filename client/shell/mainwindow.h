@@ -66,6 +66,7 @@ private:
     void setCommandStates(bool loggedIn);
     bool commandAvailable(const Commands::Entry &entry) const;
     void runEntry(const Commands::Entry &entry);
+    void applySkin(bool on);
     void logout();
     void startDataInit();
     void toggleSideBar();

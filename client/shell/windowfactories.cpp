@@ -1,5 +1,6 @@
 #include "client/shell/windowfactories.h"
 
+#include "client/shell/startup/serversetdialog.h"
 #include "client/shell/users/fm_rolemanage.h"
 #include "client/shell/users/fm_user.h"
 
@@ -13,6 +14,7 @@ QHash<QString, WindowFactory> &table()
 {
     // One line per window, keyed by the command that opens it (the keys of the command table).
     static QHash<QString, WindowFactory> factories{
+        {u"serverSettings"_s, {WindowKind::Modal, makeWindow<ServerSetDialog>}},
         {u"users"_s, {WindowKind::Modal, makeWindow<Fm_User>}},
         {u"roles"_s, {WindowKind::Modal, makeWindow<Fm_RoleManage>}},
     };

@@ -45,6 +45,8 @@ private:
     int addUser(const QString &login, const QList<int> &rights);
     static QStringList gatedKeys();
     static bool shown(QWidget *widget, QWidget *window) { return widget->isVisibleTo(window); }
+    // A side-bar item is offered even while its group is closed.
+    static bool itemOffered(QWidget *item) { return !item->isHidden(); }
     QSqlDatabase db() const { return Database::connection(); }
 };
 
@@ -136,7 +138,8 @@ void TestMainWindow::administratorSeesEverything()
             QVERIFY2(window.toolBarAction(button.key)->isVisible(), qPrintable(button.key));
     for (const Commands::SideGroup &group : Commands::sideGroups())
         for (const Commands::SideItem &item : group.items)
-            QVERIFY2(shown(window.sideBarItem(item.key), &window), qPrintable(item.key));
+            QVERIFY2(itemOffered(window.sideBarItem(item.key)), qPrintable(item.key));
+    QVERIFY(window.sideBar()->isGroupOpen(0) && !window.sideBar()->isGroupOpen(3));
     QVERIFY(shown(window.toolBar(), &window) && shown(window.sideBarDock(), &window));
     QVERIFY(!window.commandAction(u"login"_s)->isEnabled());
     QVERIFY(window.commandAction(u"logout"_s)->isEnabled());
@@ -217,7 +220,7 @@ void TestMainWindow::rightsGateCommands()
     QCOMPARE(window.commandAction(u"stockWarning"_s)->isVisible(), rights.contains(8));
     for (const Commands::SideGroup &group : Commands::sideGroups())
         for (const Commands::SideItem &item : group.items)
-            QCOMPARE(shown(window.sideBarItem(item.key), &window), sideItems.contains(item.key));
+            QCOMPARE(itemOffered(window.sideBarItem(item.key)), sideItems.contains(item.key));
     for (const Commands::ToolButton &button : Commands::toolButtons())
         if (!button.key.isEmpty())
             QCOMPARE(window.toolBarAction(button.key)->isVisible(),

@@ -53,7 +53,6 @@ const auto SkinSheet = uR"(
     QToolBar QToolButton:pressed { background: #cddcf7; }
     QStatusBar { background: #e4e7f0; border-top: 1px solid #b8bfd2; }
     QStatusBar QLabel { padding: 1px 8px; }
-    QMdiArea { background: #7f8fab; }
 )"_s;
 } // namespace
 
