@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
@@ -55,6 +56,7 @@ void shoot(QWidget *widget, const QString &name)
     if (folder.isEmpty())
         return;
     QDir().mkpath(folder);
+    QTest::qWait(150); // let charts finish their layout
     widget->grab().save(folder + u'/' + name + u".png"_s);
 }
 
@@ -227,13 +229,14 @@ void TestExportWidgets::settingsShowAndEditTheChart()
     chart.setTitle(u"2024年01月至2024年04月收支分析图"_s);
     chart.setData({u"1月"_s, u"2月"_s, u"3月"_s, u"4月"_s},
                   {{u"收入"_s, Qt::red, {1200, 800, 1500, 900}}, {u"支出"_s, Qt::blue, {700, 950, 400, 600}}});
+    chart.show();
+    shoot(&chart, u"chart-bars"_s);
     ChartLook look;
     look.legendVisible = false;
     look.offsetX = 30;
     look.zoomPercent = 110;
     chart.setLook(look);
-    chart.show();
-    shoot(&chart, u"chart-bars"_s);
+    shoot(&chart, u"chart-bars-moved"_s);
 
     ChartSettingsDialog dialog(&chart);
     QVERIFY(!dialog.legendBox()->isChecked());
@@ -259,6 +262,8 @@ void TestExportWidgets::settingsShowAndEditTheChart()
     dialog.findChild<QTabWidget *>()->setCurrentIndex(1);
     shoot(&dialog, u"chart-settings-shape"_s);
 
+    dialog.horizontalOffset()->setValue(0);
+    dialog.verticalOffset()->setValue(0);
     chart.setKind(ReportChart::Kind::Lines);
     shoot(&chart, u"chart-lines"_s);
     chart.setTitle(u"分类汇总情况(支出)"_s);

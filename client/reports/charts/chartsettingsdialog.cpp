@@ -53,16 +53,15 @@ ChartSettingsDialog::ChartSettingsDialog(ReportChart *chart, QWidget *parent)
     backgroundRow->addWidget(m_background);
     backgroundRow->addStretch();
     backgroundLayout->addLayout(backgroundRow);
-    auto *gradientGroup = new QGroupBox(u"渐变"_s);
-    auto *gradientLayout = new QHBoxLayout(gradientGroup);
-    m_gradient = new QCheckBox(u"渐变"_s);
+    m_gradient = new QGroupBox(u"渐变"_s);
+    m_gradient->setCheckable(true);
+    auto *gradientLayout = new QHBoxLayout(m_gradient);
     m_start = colorButton(u"开始"_s);
     m_end = colorButton(u"结束"_s);
-    gradientLayout->addWidget(m_gradient);
     gradientLayout->addWidget(m_start);
     gradientLayout->addWidget(m_end);
     gradientLayout->addStretch();
-    backgroundLayout->addWidget(gradientGroup);
+    backgroundLayout->addWidget(m_gradient);
     m_legend = new QCheckBox(u"图例可见"_s);
     backgroundLayout->addWidget(m_legend);
     backgroundLayout->addStretch();
@@ -105,7 +104,7 @@ ChartSettingsDialog::ChartSettingsDialog(ReportChart *chart, QWidget *parent)
     connect(m_background, &QPushButton::clicked, this, [this] { pickColor(&ChartLook::background); });
     connect(m_start, &QPushButton::clicked, this, [this] { pickColor(&ChartLook::gradientStart); });
     connect(m_end, &QPushButton::clicked, this, [this] { pickColor(&ChartLook::gradientEnd); });
-    connect(m_gradient, &QCheckBox::toggled, this, [this](bool on) {
+    connect(m_gradient, &QGroupBox::toggled, this, [this](bool on) {
         m_look.gradient = on;
         apply();
     });

@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class QCheckBox;
+class QGroupBox;
 class QPushButton;
 class QSlider;
 class QLabel;
@@ -23,7 +24,7 @@ public:
     void setGradientStart(const QColor &color);
     void setGradientEnd(const QColor &color);
 
-    QCheckBox *gradientBox() const { return m_gradient; }
+    QGroupBox *gradientBox() const { return m_gradient; }
     QCheckBox *legendBox() const { return m_legend; }
     QSlider *horizontalOffset() const { return m_offsetX; }
     QSlider *verticalOffset() const { return m_offsetY; }
@@ -38,7 +39,7 @@ private:
     ReportChart *m_chart;
     ChartLook m_look;
     QPushButton *m_background;
-    QCheckBox *m_gradient;
+    QGroupBox *m_gradient;
     QPushButton *m_start;
     QPushButton *m_end;
     QCheckBox *m_legend;

@@ -152,6 +152,10 @@ void ReportChart::rebuild()
             slice->setLabelColor(m_textColor);
         }
         c->addSeries(pie);
+        // The legend names the slices; the marks beside them carry the values.
+        const QList<QLegendMarker *> markers = c->legend()->markers(pie);
+        for (int i = 0; i < markers.size() && i < m_categories.size(); ++i)
+            markers.at(i)->setLabel(m_categories.at(i));
     } else if (m_kind == Kind::Bars) {
         auto *bars = new QBarSeries;
         if (m_shares) {
@@ -181,13 +185,14 @@ void ReportChart::rebuild()
         bars->setLabelsFormat(u"@value"_s);
         c->addSeries(bars);
         auto *x = new QBarCategoryAxis;
-        x->append(m_shares ? QStringList{QString()} : m_categories);
+        x->append(m_shares ? QStringList{u" "_s} : m_categories); // one unnamed group of bars
         auto *y = new QValueAxis;
         c->addAxis(x, Qt::AlignBottom);
         c->addAxis(y, Qt::AlignLeft);
         bars->attachAxis(x);
         bars->attachAxis(y);
         y->applyNiceNumbers();
+        y->setLabelFormat(u"%g"_s);
     } else {
         double total = 0;
         for (const Series &series : m_series)
@@ -224,6 +229,7 @@ void ReportChart::rebuild()
         }
         y->setRange(low, high > low ? high : low + 1);
         y->applyNiceNumbers();
+        y->setLabelFormat(u"%g"_s);
     }
 
     if (m_textFontSet) {

@@ -155,8 +155,10 @@ void ExportToExcelDialog::browse()
         proposed = m_title + u".xlsx"_s;
     const QString chosen =
         QFileDialog::getSaveFileName(this, u"导出文件保存为"_s, proposed, u"Excel文件(*.xlsx)"_s);
-    if (!chosen.isEmpty())
-        m_file->setText(QDir::toNativeSeparators(workbookFileName(chosen)));
+    if (!chosen.isEmpty()) {
+        m_confirmedTarget = workbookFileName(chosen);
+        m_file->setText(QDir::toNativeSeparators(m_confirmedTarget));
+    }
 }
 
 void ExportToExcelDialog::back()
@@ -179,6 +181,13 @@ void ExportToExcelDialog::next()
         inform(u"请选择要输出的列"_s);
         return;
     }
+    // A name typed by hand has not been through the save dialog's overwrite question.
+    const QString target = workbookFileName(m_file->text());
+    if (QFileInfo::exists(target) && m_confirmedTarget != target
+        && QMessageBox::question(this, windowTitle(),
+                                 u"文件"_s + QDir::toNativeSeparators(target) + u"已存在,要替换它吗?"_s)
+            != QMessageBox::Yes)
+        return;
     if (runExport())
         accept();
 }

@@ -56,6 +56,7 @@ private:
     const QAbstractItemModel *m_model;
     QList<Column> m_columns;
     QString m_title;
+    QString m_confirmedTarget; // the name the save dialog already asked about
 
     QStackedWidget *m_pages;
     QLineEdit *m_file;
