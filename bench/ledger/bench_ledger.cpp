@@ -215,7 +215,7 @@ void BM_RebuildAllStock(benchmark::State &state)
     exec(u"Insert Into ShipmentDetail (ShipmentBillID, GoodsID, StorageID, Amount, UnitPrice) "
          "Select 1 + (n % 1000), 1 + (n % 1000), 1 + ((n / 1000) % 5), 9, 20 From Nums"_s);
     if (Dialect::isPostgres(db()))
-        exec(u"Analyze"_s);
+        exec(u"Analyze GoodsStockDetail, StockDetail, ShipmentDetail, ShipmentBill, StockBill, GoodsStock"_s);
     for (auto _ : state) {
         state.PauseTiming();
         exec(u"Update ShipmentDetail Set StockPrice2=Null"_s);

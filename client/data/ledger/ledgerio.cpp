@@ -1,10 +1,12 @@
 #include "client/data/ledger/ledgerio.h"
 
 #include "client/data/db/dberror.h"
+#include "client/data/db/dialect.h"
 #include "client/data/db/sqlrun.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
@@ -119,6 +121,43 @@ void execPrepared(QSqlQuery &query)
         throw DbError(query.lastError(), query.lastQuery());
 }
 
+// Sets one column of many rows by key. PostgreSQL gets a few hundred rows per statement,
+// since there every statement is a round trip; SQLite runs in the process.
+void setByKey(const QSqlDatabase &db, const QString &table, const QString &column, const QString &key,
+              const QString &pgType, const QList<QPair<int, QVariant>> &values)
+{
+    if (values.isEmpty())
+        return;
+    if (!Dialect::isPostgres(db)) {
+        QSqlQuery update = prepared(db, u"Update "_s + table + u" Set "_s + column + u"=? Where "_s + key + u"=?"_s);
+        for (const auto &[k, v] : values) {
+            update.bindValue(0, v);
+            update.bindValue(1, k);
+            execPrepared(update);
+        }
+        return;
+    }
+    constexpr qsizetype Chunk = 500;
+    QSqlQuery update(db);
+    qsizetype preparedSize = -1;
+    for (qsizetype from = 0; from < values.size(); from += Chunk) {
+        const qsizetype size = std::min(Chunk, values.size() - from);
+        if (size != preparedSize) {
+            QStringList rows;
+            for (qsizetype i = 0; i < size; ++i)
+                rows << u"(Cast(? As integer), Cast(? As "_s + pgType + u"))"_s;
+            update = prepared(db, u"Update "_s + table + u" As T Set "_s + column + u"=V.v From (Values "_s
+                                      + rows.join(u',') + u") As V(k, v) Where T."_s + key + u"=V.k"_s);
+            preparedSize = size;
+        }
+        for (qsizetype i = 0; i < size; ++i) {
+            update.bindValue(int(2 * i), values[from + i].first);
+            update.bindValue(int(2 * i + 1), values[from + i].second);
+        }
+        execPrepared(update);
+    }
+}
+
 const auto BatchColumns =
     u"Select A.DetailID, A.GoodsID, A.StorageID, A.Amount, A.RetainAmount, A.Price, A.StockBillID, A.MoveID, "
     "A.BatchNo, A.AddDate From GoodsStockDetail A"_s;
@@ -176,15 +215,10 @@ void flushBatches(const QSqlDatabase &db, BatchLedger &ledger)
             execPrepared(remove);
         }
     }
-    const QList<Batch *> changed = ledger.changedRows();
-    if (!changed.isEmpty()) {
-        QSqlQuery update = prepared(db, u"Update GoodsStockDetail Set RetainAmount=? Where DetailID=?"_s);
-        for (const Batch *b : changed) {
-            update.bindValue(0, b->retain);
-            update.bindValue(1, b->detailId);
-            execPrepared(update);
-        }
-    }
+    QList<QPair<int, QVariant>> balances;
+    for (const Batch *b : ledger.changedRows())
+        balances.append({b->detailId, b->retain});
+    setByKey(db, u"GoodsStockDetail"_s, u"RetainAmount"_s, u"DetailID"_s, u"double precision"_s, balances);
     const QList<Batch *> added = ledger.newRows();
     if (!added.isEmpty()) {
         QSqlQuery insert = prepared(db, u"Insert Into GoodsStockDetail (GoodsID, StorageID, Amount, RetainAmount, "
@@ -275,18 +309,15 @@ QHash<int, QVariant> storedCosts(const QHash<Pair, PairDocuments> &documents)
 
 void writeCosts(const QSqlDatabase &db, const QList<QPair<int, double>> &costs, const QHash<int, QVariant> &stored)
 {
-    if (costs.isEmpty())
-        return;
-    QSqlQuery update = prepared(db, u"Update ShipmentDetail Set StockPrice2=? Where DetailID=?"_s);
+    QList<QPair<int, QVariant>> changed;
     for (const auto &[line, cost] : costs) {
         const double value = roundMoney(cost);
         const auto it = stored.constFind(line);
         if (it != stored.cend() && !it->isNull() && it->toDouble() == value)
             continue;
-        update.bindValue(0, value);
-        update.bindValue(1, line);
-        execPrepared(update);
+        changed.append({line, value});
     }
+    setByKey(db, u"ShipmentDetail"_s, u"StockPrice2"_s, u"DetailID"_s, u"numeric(19,4)"_s, changed);
 }
 
 QHash<Pair, TotalsInput> loadTotalsInput(const QSqlDatabase &db, Scope scope)

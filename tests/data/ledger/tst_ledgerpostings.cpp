@@ -1,5 +1,6 @@
 #include "client/data/db/dberror.h"
 #include "client/data/db/sqlrun.h"
+#include "client/data/db/transaction.h"
 #include "client/data/ledger/ledger.h"
 #include "client/data/ledger/ledgeractions.h"
 #include "client/data/ledger/ledgernotifier.h"
@@ -64,6 +65,7 @@ private Q_SLOTS:
     void openingStockOfCancellingAmounts();
     void failureMidwayChangesNothing_data();
     void failureMidwayChangesNothing();
+    void rebuildWritesEveryChangedRow();
 
 private:
     int m_s1 = 0, m_s2 = 0;
@@ -504,6 +506,24 @@ void TestLedgerPostings::failureMidwayChangesNothing()
     QCOMPARE(dumpLedger(), before);
     // The connection is usable afterwards and the next action succeeds.
     LedgerActions::unpostShipment(db(), context(), goodSale);
+}
+
+void TestLedgerPostings::rebuildWritesEveryChangedRow()
+{
+    // More changed rows than one write statement carries.
+    {
+        Transaction tx(db());
+        for (int i = 0; i < 1100; ++i)
+            batch(1, m_s1, 1, 1, 1 + i % 3, D0.addDays(i));
+        tx.commit();
+    }
+    LedgerActions::postShipment(db(), context(), shipment({{1, m_s1, 1050}}));
+    runBound(db(), u"Update GoodsStockDetail Set RetainAmount=7"_s);
+    Ledger::RebuildBatchBalances(db(), context(), 1, m_s1);
+    const QList<double> after = retains(1, m_s1);
+    QCOMPARE(after.count(0.0), 1050);
+    QCOMPARE(after.mid(1050), QList<double>(50, 1.0));
+    QCLOSE(price2(queryScalar(db(), u"Select Max(DetailID) From ShipmentDetail"_s).toInt()).toDouble(), 2100.0 / 1050);
 }
 
 QTEST_GUILESS_MAIN(TestLedgerPostings)
