@@ -55,9 +55,13 @@ QString plainCaption(QString caption)
     return caption.remove(u'&');
 }
 
+// The manual is installed beside the program file; the program folder of the settings
+// may lie elsewhere, so that is only the second place to look.
 QString manualPath()
 {
-    return AppState::programFolder() + u"manual/index.html"_s;
+    const QString besideProgram = QCoreApplication::applicationDirPath() + u"/manual/index.html"_s;
+    const QString inProgramFolder = AppState::programFolder() + u"manual/index.html"_s;
+    return QFileInfo::exists(besideProgram) || !QFileInfo::exists(inProgramFolder) ? besideProgram : inProgramFolder;
 }
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "client/data/auth/useradmin.h"
 #include "client/shell/login/fm_login.h"
 #include "client/shell/mainwindow.h"
+#include "client/shell/mainwindow/findmdichild.h"
 #include "client/shell/mainwindow/sidebar.h"
 #include "shelltestsupport.h"
 
@@ -14,6 +15,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -35,6 +37,7 @@ private Q_SLOTS:
     void rightsGateCommands_data();
     void rightsGateCommands();
     void commandOpensOneWindow();
+    void findMdiChildMatchesClassAndCaption();
     void logoutClosesChildren();
     void dataInitNeedsNoOpenChild();
     void exitAsksWhenTold();
@@ -253,6 +256,31 @@ void TestMainWindow::commandOpensOneWindow()
     QCOMPARE(first->windowTitle(), u"入库登记"_s);
     unregisterWindowFactory(u"stockIn"_s);
     ShellTest::standInWindows();
+}
+
+void TestMainWindow::findMdiChildMatchesClassAndCaption()
+{
+    MainWindow window;
+    QMdiArea *area = window.mdiArea();
+    auto add = [area](QWidget *child, const QString &caption) {
+        child->setWindowTitle(caption);
+        area->addSubWindow(child)->show();
+        return child;
+    };
+    QWidget *plain = add(new QWidget, u"甲"_s);
+    QWidget *first = add(new QTableWidget, u"乙"_s);
+    QWidget *second = add(new QTableWidget, u"丙"_s);
+    area->setActiveSubWindow(area->subWindowList().first());
+
+    QMdiSubWindow *found = FindMdiChild(QTableView::staticMetaObject); // a derived class matches; last opened first
+    QVERIFY(found && found->widget() == second);
+    QCOMPARE(area->activeSubWindow(), found);
+    found = FindMdiChild(QTableView::staticMetaObject, u"乙"_s, false);
+    QVERIFY(found && found->widget() == first);
+    QCOMPARE(area->activeSubWindow()->widget(), second); // not shown when not asked to
+    QVERIFY(!FindMdiChild(QTableView::staticMetaObject, u"乙 "_s)); // captions compare exactly
+    QVERIFY(!FindMdiChild(QTableView::staticMetaObject, u"甲"_s));
+    QCOMPARE(FindMdiChild(QWidget::staticMetaObject, u"甲"_s)->widget(), plain);
 }
 
 void TestMainWindow::logoutClosesChildren()

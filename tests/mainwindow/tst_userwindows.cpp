@@ -115,7 +115,7 @@ void TestUserWindows::userListProtectsAdministrator()
     Fm_User list;
     QCOMPARE(list.model()->rowCount(), 2);
     QCOMPARE(list.model()->item(1, 1)->text(), u"王五"_s);
-    list.view()->setCurrentIndex(list.model()->index(0, 1));
+    list.selectKey(Login::findValidUser(db(), u"Admin"_s));
     list.deleteRecord();
     QCOMPARE(log.texts(), QStringList{u"系统管理员记录不能被删除!"_s});
 

@@ -9,22 +9,19 @@
 using namespace Qt::Literals::StringLiterals;
 
 Fm_RoleManage::Fm_RoleManage(QWidget *parent)
-    : AdminListDialog(u"角色管理"_s, {u"角色名"_s, u"角色描述"_s}, parent)
+    : AdminListDialog(u"Fm_RoleManage"_s, u"角色管理"_s, {u"RoleID"_s, u"RoleName"_s, u"Description"_s},
+                      {column(u"RoleName"_s, u"角色名"_s, 140), column(u"Description"_s, u"角色描述"_s, 300)}, parent)
 {
-    setObjectName(u"Fm_RoleManage"_s);
     reload();
 }
 
 void Fm_RoleManage::reload()
 {
     try {
-        QList<QStringList> rows;
-        QList<int> keys;
-        for (const RoleAdmin::RoleRecord &role : RoleAdmin::roles(Database::connection())) {
-            rows.append({role.roleName, role.description});
-            keys.append(role.roleId);
-        }
-        setRows(rows, keys);
+        QList<QVariantList> rows;
+        for (const RoleAdmin::RoleRecord &role : RoleAdmin::roles(Database::connection()))
+            rows.append({role.roleId, role.roleName, role.description});
+        setRows(rows);
     } catch (const DbError &error) {
         ShellMessages::dbError(this, error);
     }

@@ -7,8 +7,6 @@
 #include "client/shell/users/fm_editusername.h"
 #include "client/shell/users/fm_userinfo.h"
 
-#include <QStandardItemModel>
-#include <QTableView>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -17,25 +15,28 @@ constexpr int Administrator = 0;
 }
 
 Fm_User::Fm_User(QWidget *parent)
-    : AdminListDialog(u"员工信息"_s, {u"用户名"_s, u"登录名"_s, u"所在部门"_s}, parent)
+    : AdminListDialog(u"Fm_User"_s, u"员工信息"_s,
+                      {u"UserID"_s, u"UserName"_s, u"LoginName"_s, u"DeptName"_s, u"UserType"_s},
+                      {column(u"UserName"_s, u"用户名"_s, 120), column(u"LoginName"_s, u"登录名"_s, 120),
+                       column(u"DeptName"_s, u"所在部门"_s, 160)},
+                      parent)
 {
-    setObjectName(u"Fm_User"_s);
     reload();
+}
+
+bool Fm_User::currentIsAdministrator() const
+{
+    const QVariant type = currentValue(u"UserType"_s);
+    return !type.isNull() && type.toInt() == Administrator;
 }
 
 void Fm_User::reload()
 {
     try {
-        const QList<UserAdmin::UserListRow> users = UserAdmin::validUsers(Database::connection());
-        QList<QStringList> rows;
-        QList<int> keys;
-        m_userTypes.clear();
-        for (const UserAdmin::UserListRow &row : users) {
-            rows.append({row.user.userName, row.user.loginName, row.deptName});
-            keys.append(row.user.userId);
-            m_userTypes.append(row.user.userType);
-        }
-        setRows(rows, keys);
+        QList<QVariantList> rows;
+        for (const UserAdmin::UserListRow &row : UserAdmin::validUsers(Database::connection()))
+            rows.append({row.user.userId, row.user.userName, row.user.loginName, row.deptName, row.user.userType});
+        setRows(rows);
     } catch (const DbError &error) {
         ShellMessages::dbError(this, error);
     }
@@ -55,8 +56,7 @@ void Fm_User::editRecord()
     const int userId = currentKey();
     if (userId == 0)
         return;
-    const int row = view()->currentIndex().row();
-    if (m_userTypes.value(row, 1) == Administrator) {
+    if (currentIsAdministrator()) {
         Fm_EditUserName editor(userId, this);
         if (editor.exec() == QDialog::Accepted)
             reload();
@@ -72,7 +72,7 @@ void Fm_User::deleteRecord()
     const int userId = currentKey();
     if (userId == 0)
         return;
-    if (m_userTypes.value(view()->currentIndex().row(), 1) == Administrator) {
+    if (currentIsAdministrator()) {
         ShellMessages::inform(this, u"系统管理员记录不能被删除!"_s);
         return;
     }

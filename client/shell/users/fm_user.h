@@ -16,5 +16,5 @@ public:
     void deleteRecord() override;
 
 private:
-    QList<int> m_userTypes; // per row
+    bool currentIsAdministrator() const;
 };
