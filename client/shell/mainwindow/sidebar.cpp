@@ -20,6 +20,9 @@ const auto BarSheet = uR"(
     QToolButton#sideBarItem:hover { background: rgb(236, 240, 252); border-color: rgb(160, 180, 230); }
     QToolButton#sideBarItem:pressed { background: rgb(206, 220, 250); }
     QToolButton#sideBarItem:disabled { color: rgb(140, 140, 150); }
+    QScrollBar:vertical { width: 8px; background: rgb(208, 208, 219); margin: 0; }
+    QScrollBar::handle:vertical { background: rgb(170, 172, 190); border-radius: 3px; min-height: 24px; }
+    QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }
 )"_s;
 }
 
