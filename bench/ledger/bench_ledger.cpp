@@ -123,7 +123,7 @@ void BM_PostShipment1000(benchmark::State &state)
     freshDatabase();
     numbers(1000);
     for (int i = 0; i < 10; ++i)
-        LedgerActions::postStockBill(db(), Context.today.isValid() ? Context : Context, newStockBill(1000, 100));
+        LedgerActions::postStockBill(db(), Context, newStockBill(1000, 100));
     for (auto _ : state) {
         state.PauseTiming();
         const int bill = newShipment(1000, 100);

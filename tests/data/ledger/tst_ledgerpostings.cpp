@@ -20,8 +20,8 @@ using namespace Fx;
 namespace {
 const QDate D0(2026, 1, 1);
 // A batch as {amount, retain, price, day}; day < 0 leaves it undated.
-using BatchSpec = QList<double>;
-int addBatch(int goods, int storage, const BatchSpec &b)
+using BatchValues = QList<double>;
+int addBatch(int goods, int storage, const BatchValues &b)
 {
     return batch(goods, storage, b[0], b[1], b[2], b[3] < 0 ? QDate() : D0.addDays(int(b[3])));
 }
@@ -82,34 +82,34 @@ void TestLedgerPostings::init()
 
 void TestLedgerPostings::shipmentTakesOldestFirst_data()
 {
-    QTest::addColumn<QList<BatchSpec>>("before");
+    QTest::addColumn<QList<BatchValues>>("before");
     QTest::addColumn<double>("quantity");
     QTest::addColumn<QList<double>>("after");     // balances in key order, placeholder last
     QTest::addColumn<double>("cost");
-    QTest::newRow("spills into the next batch") << QList<BatchSpec>{{5, 5, 10, 1}, {10, 10, 12, 2}} << 8.0
+    QTest::newRow("spills into the next batch") << QList<BatchValues>{{5, 5, 10, 1}, {10, 10, 12, 2}} << 8.0
                                                 << QList<double>{0, 7} << 10.75;
-    QTest::newRow("older shortfall charged into the cost") << QList<BatchSpec>{{3, -3, 10, 1}, {10, 10, 12, 2}} << 5.0
+    QTest::newRow("older shortfall charged into the cost") << QList<BatchValues>{{3, -3, 10, 1}, {10, 10, 12, 2}} << 5.0
                                                            << QList<double>{0, 2} << 13.2;
-    QTest::newRow("no batch makes a placeholder") << QList<BatchSpec>{} << 4.0 << QList<double>{-4} << 0.0;
-    QTest::newRow("runs short on the newest") << QList<BatchSpec>{{5, 5, 10, 1}, {3, 3, 12, 2}} << 10.0
+    QTest::newRow("no batch makes a placeholder") << QList<BatchValues>{} << 4.0 << QList<double>{-4} << 0.0;
+    QTest::newRow("runs short on the newest") << QList<BatchValues>{{5, 5, 10, 1}, {3, 3, 12, 2}} << 10.0
                                               << QList<double>{0, -2} << 10.75;
-    QTest::newRow("spent newest batch is not charged") << QList<BatchSpec>{{5, 5, 10, 1}, {5, 0, 12, 2}} << 8.0
+    QTest::newRow("spent newest batch is not charged") << QList<BatchValues>{{5, 5, 10, 1}, {5, 0, 12, 2}} << 8.0
                                                        << QList<double>{-3, 0} << 10.0;
-    QTest::newRow("negative line refills the oldest") << QList<BatchSpec>{{5, 0, 9, 1}, {5, 5, 10, 2}, {4, 4, 12, 3}}
+    QTest::newRow("negative line refills the oldest") << QList<BatchValues>{{5, 0, 9, 1}, {5, 5, 10, 2}, {4, 4, 12, 3}}
                                                       << -2.0 << QList<double>{0, 7, 4} << 10.0;
-    QTest::newRow("same day by key") << QList<BatchSpec>{{5, 5, 10, 1}, {5, 5, 20, 1}} << 6.0
+    QTest::newRow("same day by key") << QList<BatchValues>{{5, 5, 10, 1}, {5, 5, 20, 1}} << 6.0
                                      << QList<double>{0, 4} << 11.6667;
-    QTest::newRow("undated placeholder first at price 0") << QList<BatchSpec>{{10, 10, 12, 1}, {0, -4, 0, -1}} << 6.0
-                                                          << QList<double>{0, 0} << 0.0;
+    QTest::newRow("undated placeholder first at price 0") << QList<BatchValues>{{10, 10, 12, 1}, {0, -4, 0, -1}} << 6.0
+                                                          << QList<double>{0, 0} << 20.0;
 }
 
 void TestLedgerPostings::shipmentTakesOldestFirst()
 {
-    QFETCH(QList<BatchSpec>, before);
+    QFETCH(QList<BatchValues>, before);
     QFETCH(double, quantity);
     QFETCH(QList<double>, after);
     QFETCH(double, cost);
-    for (const BatchSpec &b : before)
+    for (const BatchValues &b : before)
         addBatch(1, m_s1, b);
     goodsStock(1, m_s1, 99, 1);
     goodsStock(1, m_s2, 99, 1);
@@ -120,12 +120,6 @@ void TestLedgerPostings::shipmentTakesOldestFirst()
     LedgerActions::postShipment(db(), context(), bill);
     QCOMPARE(refreshed.count(), 1);
 
-    if (QTest::currentDataTag() == QLatin1String("undated placeholder first at price 0")) {
-        // (−4 at 0) then 10 at 12: k = (12·10 + 0·(−4)) / 6 = 20, the placeholder is settled.
-        compareList(retains(1, m_s1), {0, 0});
-        QCLOSE(price2(lineIds(u"ShipmentDetail"_s, u"ShipmentBillID"_s, bill)[0]).toDouble(), 20.0);
-        return;
-    }
     compareList(retains(1, m_s1), after);
     QCLOSE(price2(lineIds(u"ShipmentDetail"_s, u"ShipmentBillID"_s, bill)[0]).toDouble(), cost);
     double sum = 0;
@@ -145,34 +139,34 @@ void TestLedgerPostings::shipmentTakesOldestFirst()
 
 void TestLedgerPostings::stockInSetsTotalsFromReceipts_data()
 {
-    QTest::addColumn<QList<BatchSpec>>("before");
+    QTest::addColumn<QList<BatchValues>>("before");
     QTest::addColumn<QList<double>>("stockRow");   // {amount, ave} or empty
-    QTest::addColumn<QList<BatchSpec>>("lines");   // {amount, price}
+    QTest::addColumn<QList<BatchValues>>("lines");   // {amount, price}
     QTest::addColumn<double>("amount");
     QTest::addColumn<double>("ave");
-    QTest::newRow("pair without totals row takes the line") << QList<BatchSpec>{{10, 10, 5, 1}} << QList<double>{}
-                                                            << QList<BatchSpec>{{4, 7}} << 4.0 << 7.0;
-    QTest::newRow("counts what was received, not what is left") << QList<BatchSpec>{{10, 2, 5, 1}} << QList<double>{2, 5}
-                                                                << QList<BatchSpec>{{10, 8}} << 20.0 << 6.5;
-    QTest::newRow("second line counts the first") << QList<BatchSpec>{} << QList<double>{}
-                                                  << QList<BatchSpec>{{4, 10}, {6, 20}} << 10.0 << 16.0;
-    QTest::newRow("zero line keeps the average") << QList<BatchSpec>{} << QList<double>{0, 3.3}
-                                                 << QList<BatchSpec>{{0, 9}} << 0.0 << 3.3;
+    QTest::newRow("pair without totals row takes the line") << QList<BatchValues>{{10, 10, 5, 1}} << QList<double>{}
+                                                            << QList<BatchValues>{{4, 7}} << 4.0 << 7.0;
+    QTest::newRow("counts what was received, not what is left") << QList<BatchValues>{{10, 2, 5, 1}} << QList<double>{2, 5}
+                                                                << QList<BatchValues>{{10, 8}} << 20.0 << 6.5;
+    QTest::newRow("second line counts the first") << QList<BatchValues>{} << QList<double>{}
+                                                  << QList<BatchValues>{{4, 10}, {6, 20}} << 10.0 << 16.0;
+    QTest::newRow("zero line keeps the average") << QList<BatchValues>{} << QList<double>{0, 3.3}
+                                                 << QList<BatchValues>{{0, 9}} << 0.0 << 3.3;
 }
 
 void TestLedgerPostings::stockInSetsTotalsFromReceipts()
 {
-    QFETCH(QList<BatchSpec>, before);
+    QFETCH(QList<BatchValues>, before);
     QFETCH(QList<double>, stockRow);
-    QFETCH(QList<BatchSpec>, lines);
+    QFETCH(QList<BatchValues>, lines);
     QFETCH(double, amount);
     QFETCH(double, ave);
-    for (const BatchSpec &b : before)
+    for (const BatchValues &b : before)
         addBatch(1, m_s1, b);
     if (!stockRow.isEmpty())
         goodsStock(1, m_s1, stockRow[0], stockRow[1]);
     QList<InLine> in;
-    for (const BatchSpec &l : lines)
+    for (const BatchValues &l : lines)
         in.append({1, m_s1, l[0], l[1]});
     const int bill = stockBill(in, -99);
     LedgerActions::postStockBill(db(), context(), bill);
@@ -352,29 +346,29 @@ void TestLedgerPostings::openingStockAndItsCancellation()
 
 void TestLedgerPostings::recomputeStockTotals_data()
 {
-    QTest::addColumn<QList<BatchSpec>>("opening");   // {amount, price}
-    QTest::addColumn<QList<BatchSpec>>("received");
+    QTest::addColumn<QList<BatchValues>>("opening");   // {amount, price}
+    QTest::addColumn<QList<BatchValues>>("received");
     QTest::addColumn<double>("sold");                 // at a sale price of 99
     QTest::addColumn<double>("amount");
     QTest::addColumn<double>("ave");
-    QTest::newRow("opening and receipt") << QList<BatchSpec>{{10, 2}} << QList<BatchSpec>{{10, 4}} << 0.0 << 20.0 << 3.0;
-    QTest::newRow("halves go to even, down") << QList<BatchSpec>{} << QList<BatchSpec>{{1, 0.0625}} << 0.0 << 1.0 << 0.062;
-    QTest::newRow("halves go to even, up") << QList<BatchSpec>{} << QList<BatchSpec>{{1, 0.1875}} << 0.0 << 1.0 << 0.188;
-    QTest::newRow("stock-outs leave at their cost") << QList<BatchSpec>{} << QList<BatchSpec>{{10, 4}, {10, 6}} << 5.0
+    QTest::newRow("opening and receipt") << QList<BatchValues>{{10, 2}} << QList<BatchValues>{{10, 4}} << 0.0 << 20.0 << 3.0;
+    QTest::newRow("halves go to even, down") << QList<BatchValues>{} << QList<BatchValues>{{1, 0.0625}} << 0.0 << 1.0 << 0.062;
+    QTest::newRow("halves go to even, up") << QList<BatchValues>{} << QList<BatchValues>{{1, 0.1875}} << 0.0 << 1.0 << 0.188;
+    QTest::newRow("stock-outs leave at their cost") << QList<BatchValues>{} << QList<BatchValues>{{10, 4}, {10, 6}} << 5.0
                                                     << 15.0 << (40 + 60 - 5 * 4) / 15.0;
-    QTest::newRow("nothing left, no average") << QList<BatchSpec>{} << QList<BatchSpec>{{10, 4}} << 10.0 << 0.0 << 0.0;
+    QTest::newRow("nothing left, no average") << QList<BatchValues>{} << QList<BatchValues>{{10, 4}} << 10.0 << 0.0 << 0.0;
 }
 
 void TestLedgerPostings::recomputeStockTotals()
 {
-    QFETCH(QList<BatchSpec>, opening);
-    QFETCH(QList<BatchSpec>, received);
+    QFETCH(QList<BatchValues>, opening);
+    QFETCH(QList<BatchValues>, received);
     QFETCH(double, sold);
     QFETCH(double, amount);
     QFETCH(double, ave);
-    for (const BatchSpec &o : opening)
+    for (const BatchValues &o : opening)
         LedgerActions::postOpeningStock(db(), context(), {openingRow(1, m_s1, o[0], o[1])});
-    for (const BatchSpec &r : received)
+    for (const BatchValues &r : received)
         LedgerActions::postStockBill(db(), context(), stockBill({{1, m_s1, r[0], r[1]}}));
     if (sold != 0)
         LedgerActions::postShipment(db(), context(), shipment({{1, m_s1, sold}}));
