@@ -4,6 +4,7 @@
 #include "client/data/db/sqlrun.h"
 #include "client/data/schema/schema.h"
 #include "client/reports/demo/storagelistwindow.h"
+#include "client/reports/designer/layoutcanvas.h"
 #include "client/reports/designer/reportdesign.h"
 #include "client/reports/designer/reporteditor.h"
 #include "client/reports/engine/reportprinting.h"
@@ -14,12 +15,13 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QSqlQueryModel>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QTimer>
 
 using namespace Qt::Literals::StringLiterals;
@@ -32,7 +34,10 @@ void shoot(QWidget *w, const QString &name)
     w->show();
     w->raise();
     w->activateWindow();
-    QTest::qWait(600);
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 600)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
     QPixmap shot = w->screen()->grabWindow(0);
     if (shot.isNull() || !w->isWindow())
         shot = w->grab();

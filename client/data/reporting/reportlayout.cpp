@@ -307,13 +307,14 @@ ReportLayout tabularLayout(const QString &title, const QList<TabularColumn> &col
         cell.width = w;
         cell.height = 6.5;
         cell.border = true;
-        if (classifyField(c.field) != FieldClass::None || c.summary != Aggregate::None)
+        if (classifyField(c.field) != FieldClass::None)
             cell.align = TextAlign::Right;
         detail.items << cell;
 
         if (c.summary != Aggregate::None) {
             ReportItem sum = cell;
             sum.aggregate = c.summary;
+            sum.align = TextAlign::Right;
             sum.height = 7;
             sum.bold = true;
             summary.items << sum;

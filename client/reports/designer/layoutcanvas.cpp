@@ -130,7 +130,13 @@ QString LayoutCanvas::designText(const ReportItem &item) const
             if (!caption.isEmpty())
                 return caption;
         }
-        return item.text.isEmpty() && !item.name.isEmpty() ? u"<"_s + item.name + u">"_s : item.text;
+        if (item.text.isEmpty() && !item.name.isEmpty()) {
+            // Labels filled at print time show what fills them.
+            if (item.name == u"Subtitle"_s)
+                return u"<副标题>"_s;
+            return u"<"_s + item.name + u">"_s;
+        }
+        return item.text;
     case ItemKind::Field: {
         const QString caption = m_captions.value(item.field.toLower(), item.field);
         const QString prefix = item.aggregate == Aggregate::Sum ? u"Σ "_s : item.aggregate == Aggregate::Count ? u"# "_s : QString();

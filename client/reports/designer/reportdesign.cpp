@@ -77,6 +77,7 @@ Fm_ReportDesign::Fm_ReportDesign(const DesignRequest &request, QWidget *parent)
 
     m_tree = new QTreeWidget(this);
     m_tree->setHeaderLabel(u"报表类型"_s);
+    m_tree->setRootIsDecorated(false);
     m_tree->setMinimumWidth(180);
     m_list = new QTableWidget(0, 5, this);
     m_list->setHorizontalHeaderLabels({u"报表名称"_s, u"填加日期"_s, u"是否默认"_s, u"打印行数"_s, u"备注"_s});

@@ -49,6 +49,7 @@ DataGrid::DataGrid(QWidget *parent)
     m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 8);
     m_view->horizontalHeader()->setSectionsMovable(true);
     m_view->horizontalHeader()->setHighlightSections(false);
+    m_view->horizontalHeader()->setStretchLastSection(true);
     m_view->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
     m_view->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     m_view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -107,6 +108,8 @@ void DataGrid::setFooterVisible(bool visible)
 void DataGrid::setSortingEnabled(bool on)
 {
     m_sorting = on;
+    // No arrow until the user sorts: the list comes in the window's own order.
+    m_view->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     m_view->horizontalHeader()->setSortIndicatorShown(on);
 }
 
