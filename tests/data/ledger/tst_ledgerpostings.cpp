@@ -342,6 +342,20 @@ void TestLedgerPostings::openingStockAndItsCancellation()
     QCOMPARE(stockAmount(1, m_s1).toDouble(), 0.0);
     QCOMPARE(avePrice(1, m_s1).toDouble(), 0.0);
     QCOMPARE(retains(2, m_s1), (QList<double>{5}));
+
+    // A sale that took from a cancelled opening row is booked again by the goods' rebuild,
+    // though its pair has no batch left; a pair with batches but no totals row gets one.
+    const int third = openingRow(3, m_s1, 5, 2);
+    LedgerActions::postOpeningStock(db(), context(), {third});
+    LedgerActions::postShipment(db(), context(), shipment({{3, m_s1, 2}}));
+    LedgerActions::cancelOpeningStock(db(), context(), {third});
+    QVERIFY(batches(3, m_s1).isEmpty());
+    QCOMPARE(stockAmount(3, m_s1).toDouble(), -2.0);
+    batch(3, m_s2, 4, 4, 1, D0);
+    LedgerActions::rebuildGoods(db(), context(), 3);
+    QCOMPARE(retains(3, m_s1), (QList<double>{-2}));
+    QVERIFY(stockAmount(3, m_s2).isValid());        // made, then set from the documents: none
+    QCOMPARE(stockAmount(3, m_s2).toDouble(), 0.0);
 }
 
 void TestLedgerPostings::recomputeStockTotals_data()
