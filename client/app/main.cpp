@@ -1,3 +1,5 @@
+#include "client/data/auth/currentuser.h"
+#include "client/data/db/database.h"
 #include "client/reports/engine/reportprinting.h"
 #include "client/shell/appstate.h"
 #include "client/shell/mainwindow.h"
@@ -81,15 +83,17 @@ int main(int argc, char *argv[])
 
     PrepareProgramState(options.programFolder);
     installReportServices();
+    // The window handles its own first show: caption, grid style and the tray icon.
     MainWindow window;
-    new FirstShowWatcher(&window);
-    window.setWindowState(Qt::WindowMaximized);
     QApplication::processEvents();
 
     ConnectDatabase(nullptr);
     splash.reset();
 
     window.runLoginStep();
-    window.showMaximized();
+    // Cancelling the first login ends the program (the login dialog has asked the loop to
+    // quit); without a connection the window still opens so the settings can be corrected.
+    if (!Database::isOpen() || currentUser().LoggedIn)
+        window.showMaximized();
     return app.exec();
 }

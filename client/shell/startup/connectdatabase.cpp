@@ -2,6 +2,8 @@
 
 #include "client/data/db/database.h"
 #include "client/data/db/dberror.h"
+#include "client/data/schema/upgrade.h"
+#include "client/data/settings/startupsettings.h"
 #include "client/shell/startup/connectionrequest.h"
 #include "client/shell/startup/serversetdialog.h"
 #include "client/shell/startup/splashwindow.h"
@@ -13,8 +15,9 @@ using namespace Qt::Literals::StringLiterals;
 
 void prepareConnectedDatabase(const QSqlDatabase &db, const std::function<void(const QString &)> &progress)
 {
-    Q_UNUSED(db);
-    Q_UNUSED(progress);
+    UpgradeDatabase(db, progress);
+    LoadDecimalLengths(db);
+    LoadGoodFieldCustom(db);
 }
 
 namespace {
@@ -54,9 +57,7 @@ bool ConnectDatabase(QWidget *parent)
     if (!Database::open(reply))
         return cannotConnect(parent);
     try {
-        reportUpgradeProgress(u"正在升级数据库,请稍候..."_s + QString(10, u' '));
         prepareConnectedDatabase(Database::connection(), reportUpgradeProgress);
-        reportUpgradeProgress(u"数据库升级完成..."_s + QString(12, u' '));
     } catch (const DbError &) {
         // The connection stays open; the upgrade runs again at the next start.
         return cannotConnect(parent);

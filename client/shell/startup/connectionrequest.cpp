@@ -35,11 +35,11 @@ QHostAddress plain(const QHostAddress &address)
     return isV4 ? QHostAddress(v4) : address;
 }
 
+// One of the addresses of this computer's interfaces (127.0.0.1 among them, but not the
+// rest of 127/8, which any local program could send from unnoticed).
 bool isThisComputer(const QHostAddress &address)
 {
     const QHostAddress a = plain(address);
-    if (a.isLoopback())
-        return true;
     const QList<QHostAddress> own = QNetworkInterface::allAddresses();
     return std::any_of(own.cbegin(), own.cend(), [&](const QHostAddress &o) { return plain(o).isEqual(a); });
 }
@@ -149,6 +149,9 @@ QString RequestConnectionString(const ConnectionRequest &request)
         while (reply.isEmpty() && listener->hasPendingDatagrams()) {
             const QNetworkDatagram d = listener->receiveDatagram(BrokerDatagram::Size);
             if (!fromServer(d.senderAddress(), server))
+                continue;
+            // With both ports set alike the request itself lands here; it is no answer.
+            if (d.senderPort() == sender.localPort() && isThisComputer(d.senderAddress()))
                 continue;
             reply = BrokerDatagram::decode(d.data()).textText();
         }
