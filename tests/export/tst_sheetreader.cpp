@@ -2,6 +2,8 @@
 #include "client/data/spreadsheet/sheetreader.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -16,6 +18,10 @@ private Q_SLOTS:
     void initTestCase();
     void readsFirstSheet_data();
     void readsFirstSheet();
+    void formulasGiveTheirResults_data();
+    void formulasGiveTheirResults();
+    void damagedBytesNeverCrash_data();
+    void damagedBytesNeverCrash();
     void brokenFilesGiveTheCause_data();
     void brokenFilesGiveTheCause();
     void capsStopHostilePackages_data();
@@ -70,6 +76,49 @@ void TestSheetReader::readsFirstSheet_data()
     QTest::addColumn<QString>("file");
     QTest::newRow("xlsx") << u"goods.xlsx"_s;
     QTest::newRow("xls") << u"goods.xls"_s;
+}
+
+void TestSheetReader::formulasGiveTheirResults_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("xlsx") << u"formulas.xlsx"_s;
+    QTest::newRow("xls") << u"formulas.xls"_s;
+}
+
+void TestSheetReader::formulasGiveTheirResults()
+{
+    QFETCH(QString, file);
+    const SheetReadResult result = readFirstWorksheet(fixture(file));
+    QVERIFY2(result.ok(), qPrintable(result.message));
+    QCOMPARE(result.sheet.rows, (QList<QStringList>{{u"a"_s, u"b"_s, u"sum"_s, u"flag"_s},
+                                                    {u"2"_s, u"3"_s, u"6"_s, u"TRUE"_s}}));
+}
+
+void TestSheetReader::damagedBytesNeverCrash_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("xlsx") << u"goods.xlsx"_s;
+    QTest::newRow("xls") << u"goods.xls"_s;
+}
+
+void TestSheetReader::damagedBytesNeverCrash()
+{
+    // Flipped bytes anywhere in a real workbook: every read must end, with data or a cause.
+    QFETCH(QString, file);
+    QFile original(fixture(file));
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    const QByteArray bytes = original.readAll();
+    QRandomGenerator random(20240305);
+    const QString damaged = m_dir.filePath(u"damaged."_s + QFileInfo(file).suffix());
+    for (int round = 0; round < 300; ++round) {
+        QByteArray copy = bytes;
+        const int flips = 1 + int(random.bounded(8));
+        for (int i = 0; i < flips; ++i)
+            copy[random.bounded(int(copy.size()))] = char(random.bounded(256));
+        QVERIFY(!writeFile(QFileInfo(damaged).fileName(), copy).isEmpty());
+        const SheetReadResult result = readFirstWorksheet(damaged);
+        QVERIFY(result.ok() || !result.message.isEmpty());
+    }
 }
 
 void TestSheetReader::readsFirstSheet()

@@ -210,6 +210,7 @@ BiffExtras readBiffExtras(const QByteArray &file)
     if (!compound.isOk())
         return extras;
     const QByteArray book = compound.stream({u"Workbook"_s, u"Book"_s});
+    extras.container = book.size() >= 8 && u16(book, 0) == 0x0809;
     if (book.size() < 8 || u16(book, 0) != 0x0809 || u16(book, 4) != 0x0600)
         return extras; // not BIFF8: leave it all to the library
     extras.readable = true;

@@ -18,7 +18,8 @@ struct BiffCell
 
 struct BiffExtras
 {
-    bool readable = false;  // the compound file and its Workbook stream were found
+    bool container = false; // the compound file holds a workbook stream
+    bool readable = false;  // ... and it is BIFF8, walked here
     bool encrypted = false; // the workbook carries a FILEPASS record
     QList<BiffCell> cells;  // of the first worksheet
 };

@@ -80,6 +80,10 @@ SheetReadResult readXls(const QString &fileName, const SheetReadLimits &limits)
     }
     if (extras.encrypted)
         return failure(SheetReadError::PasswordProtected);
+    // A compound file whose workbook stream cannot even be found is not handed to the
+    // library: damaged files are where its own checks have been weakest.
+    if (!extras.container)
+        return failure(holdsEncryptedPackage(fileName) ? SheetReadError::PasswordProtected : SheetReadError::Corrupt);
 
     FreeXl book(fileName);
     if (book.status != FREEXL_OK) {
