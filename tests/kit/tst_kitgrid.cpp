@@ -8,11 +8,15 @@
 #include "client/reports/demo/storagelistwindow.h"
 #include "client/shell/grid/datagrid.h"
 #include "client/shell/grid/setupgrid.h"
+#include "client/shell/grid/tabletree.h"
 #include "client/shell/listwindow/listwindow.h"
+#include "client/shell/listwindow/mdichild.h"
 #include "tests/support/testdb.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QPointer>
 #include <QSqlQueryModel>
 #include <QStandardPaths>
 #include <QTableView>
@@ -62,6 +66,8 @@ private Q_SLOTS:
     void numbersFollowFieldClassAndCaptions();
     void postedRowsAreDarkGreen();
     void demoWindowSearchesWithQuote();
+    void oneListWindowPerKind();
+    void treeFollowsParentKeys();
 
 private:
     QSqlDatabase db() const { return Database::connection(); }
@@ -214,6 +220,38 @@ void TestKitGrid::demoWindowSearchesWithQuote()
     window.reload();
     QCOMPARE(window.model()->rowCount(), 1);
     QCOMPARE(window.grid()->gridModel()->value(0, u"StorageName"_s).toString(), u"O'Brien's store"_s);
+}
+
+void TestKitGrid::oneListWindowPerKind()
+{
+    QMdiArea mdi;
+    StorageListWindow *first = openMdiChild<StorageListWindow>(&mdi);
+    QCOMPARE(openMdiChild<StorageListWindow>(&mdi), first);
+    QCOMPARE(mdi.subWindowList().size(), 1);
+    QPointer<StorageListWindow> watch(first);
+    mdi.subWindowList().constFirst()->close(); // closing frees the window
+    QTRY_VERIFY(watch.isNull());
+}
+
+void TestKitGrid::treeFollowsParentKeys()
+{
+    // 1 and 2 at the top, 3 under 1, 4 under 3, 5 names a missing parent, 6 and 7 name each other.
+    const QList<std::tuple<int, int, QString>> rows = {{1, 0, u"食品"_s}, {2, 0, u"日用品"_s}, {3, 1, u"饮料"_s},
+                                                       {4, 3, u"果汁"_s}, {5, 99, u"孤儿"_s}, {6, 7, u"甲"_s}, {7, 6, u"乙"_s}};
+    for (const auto &[id, parent, name] : rows)
+        runBound(db(), u"Insert Into GoodsType (GoodsTypeName, ParentGoodsTypeID) Values (:n, :p)"_s,
+                 {{u":n"_s, name}, {u":p"_s, parent}});
+    TableTree tree;
+    tree.load(db(), u"Select * From GoodsType Order By GoodsTypeID"_s, u"GoodsTypeID"_s, u"ParentGoodsTypeID"_s,
+              u"GoodsTypeName"_s, 0);
+    QAbstractItemModel *m = tree.model();
+    QCOMPARE(m->rowCount(), 4); // 食品, 日用品, 孤儿, and one of the pair that points at itself
+    QVERIFY(tree.selectKey(4));
+    QCOMPARE(tree.currentIndex().data().toString(), u"果汁"_s);
+    QCOMPARE(tree.currentIndex().parent().parent().data().toString(), u"食品"_s);
+    QList<QVariant> below = tree.keysBelow(1);
+    QCOMPARE(below.size(), 3);
+    QVERIFY(below.contains(4));
 }
 
 QTEST_MAIN(TestKitGrid)

@@ -158,6 +158,11 @@ void TestKitReports::storedDefaultReplacesBuiltIn()
     QVERIFY(!text.contains(u"仓库列表"_s));
     QVERIFY(text.contains(u"仓库060"_s));
 
+    // Its 打印记录行数 cuts the pages: 60 rows at 25 a page.
+    ReportStore::saveDetails(db(), id, u"我的格式"_s, QString(), 25);
+    printToText(request, &pages);
+    QCOMPARE(pages, 3);
+
     // A default that does not load leaves the built-in layout in use.
     ReportStore::saveContent(db(), id, QByteArray("TPF0 not ours"));
     QVERIFY(printToText(request).contains(u"仓库列表"_s));

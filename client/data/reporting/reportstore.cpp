@@ -13,8 +13,8 @@ namespace ReportStore {
 
 namespace {
 
-const auto DefaultOfKind = u"Select ReportContent From ReportList Where ReportTypeID=:t And TwoTypeID=:s And IsDefault = 1 Order By ReportID"_s;
-const auto DefaultOfAnySubKind = u"Select ReportContent From ReportList Where ReportTypeID=:t And IsDefault = 1 Order By ReportID"_s;
+const auto DefaultOfKind = u"Select ReportContent, PrintRowCount From ReportList Where ReportTypeID=:t And TwoTypeID=:s And IsDefault = 1 Order By ReportID"_s;
+const auto DefaultOfAnySubKind = u"Select ReportContent, PrintRowCount From ReportList Where ReportTypeID=:t And IsDefault = 1 Order By ReportID"_s;
 const auto ListOfKind = uR"(
     Select ReportID, ReportTypeID, TwoTypeID, ReportName, AddDate, IsDefault, PrintRowCount, Remark
       From ReportList Where ReportTypeID=:t And TwoTypeID=:s Order By ReportID)"_s;
@@ -54,14 +54,21 @@ int insertReturningId(const QSqlDatabase &db, const QString &insert, const QVari
 
 } // namespace
 
-std::optional<QByteArray> defaultContent(const QSqlDatabase &db, int typeId, int twoTypeId)
+std::optional<DefaultReport> defaultReport(const QSqlDatabase &db, int typeId, int twoTypeId)
 {
     QSqlQuery q = twoTypeId == AnySubKind
         ? runForward(db, DefaultOfAnySubKind, {{u":t"_s, typeId}})
         : runForward(db, DefaultOfKind, {{u":t"_s, typeId}, {u":s"_s, twoTypeId}});
     if (!q.next())
         return std::nullopt;
-    return q.value(0).toByteArray();
+    return DefaultReport{q.value(0).toByteArray(), q.value(1).toInt()};
+}
+
+std::optional<QByteArray> defaultContent(const QSqlDatabase &db, int typeId, int twoTypeId)
+{
+    if (auto report = defaultReport(db, typeId, twoTypeId))
+        return report->content;
+    return std::nullopt;
 }
 
 void ensureReportType(const QSqlDatabase &db, int typeId, int twoTypeId, const QString &name)

@@ -29,6 +29,13 @@ struct StoredReport
 
 // The ReportContent of the default layout of a kind, if one is stored.
 std::optional<QByteArray> defaultContent(const QSqlDatabase &db, int typeId, int twoTypeId = AnySubKind);
+// The same with the row's 打印记录行数 (0: as many rows as fit on a page).
+struct DefaultReport
+{
+    QByteArray content;
+    int printRowCount = 0;
+};
+std::optional<DefaultReport> defaultReport(const QSqlDatabase &db, int typeId, int twoTypeId = AnySubKind);
 
 // Inserts the ReportType row of (T, S) when there is none; `name` is used for a kind the
 // built-in table does not know.

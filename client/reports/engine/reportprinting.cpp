@@ -15,17 +15,21 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace ReportPrinting {
 
-ReportLayout layoutForPrint(const QSqlDatabase &db, int typeId, int twoTypeId, const ReportLayout &builtIn)
+ReportLayout layoutForPrint(const QSqlDatabase &db, int typeId, int twoTypeId, const ReportLayout &builtIn,
+                            int *rowsPerPage)
 {
     if (typeId <= 0)
         return builtIn;
     try {
-        const auto content = ReportStore::defaultContent(db, typeId, twoTypeId);
-        if (!content)
+        const auto stored = ReportStore::defaultReport(db, typeId, twoTypeId);
+        if (!stored)
             return builtIn;
         // A stored layout that does not load leaves the built-in one in use.
-        if (auto stored = ReportLayout::fromJson(*content))
-            return *stored;
+        if (auto layout = ReportLayout::fromJson(stored->content)) {
+            if (rowsPerPage && stored->printRowCount > 0)
+                *rowsPerPage = stored->printRowCount;
+            return *layout;
+        }
     } catch (const DbError &) {
     }
     return builtIn;
@@ -42,8 +46,9 @@ std::shared_ptr<ReportRenderer> prepare(const QSqlDatabase &db, const PrintReque
         }
         data.setParameter(u"CorpName"_s, company);
     }
-    const ReportLayout layout = layoutForPrint(db, request.typeId, request.twoTypeId, request.builtIn);
-    return std::make_shared<ReportRenderer>(layout, data);
+    int rowsPerPage = request.rowsPerPage;
+    const ReportLayout layout = layoutForPrint(db, request.typeId, request.twoTypeId, request.builtIn, &rowsPerPage);
+    return std::make_shared<ReportRenderer>(layout, data, rowsPerPage);
 }
 
 void preview(QWidget *parent, const PrintRequest &request)

@@ -14,7 +14,9 @@ struct PrintRequest;
 // that loads, otherwise its built-in layout; shown first in the print preview.
 namespace ReportPrinting {
 
-ReportLayout layoutForPrint(const QSqlDatabase &db, int typeId, int twoTypeId, const ReportLayout &builtIn);
+// `rowsPerPage`, when given, receives the stored default's 打印记录行数 (unchanged otherwise).
+ReportLayout layoutForPrint(const QSqlDatabase &db, int typeId, int twoTypeId, const ReportLayout &builtIn,
+                            int *rowsPerPage = nullptr);
 // The renderer for a request, with the company name filled in when the request has none.
 std::shared_ptr<ReportRenderer> prepare(const QSqlDatabase &db, const PrintRequest &request);
 // Prepares and shows the preview (modal).

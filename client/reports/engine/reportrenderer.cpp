@@ -101,10 +101,11 @@ void paintReportItem(QPainter &painter, const ReportItem &item, const QRectF &re
     painter.restore();
 }
 
-ReportRenderer::ReportRenderer(const ReportLayout &layout, const ReportData &data)
+ReportRenderer::ReportRenderer(const ReportLayout &layout, const ReportData &data, int rowsPerPage)
     : m_layout(layout)
     , m_data(data)
     , m_printedAt(QDateTime::currentDateTime())
+    , m_rowsPerPage(qMax(0, rowsPerPage))
 {
     m_layout.sortBands();
     paginate();
@@ -125,11 +126,13 @@ void ReportRenderer::paginate()
     const double bottom = m_layout.pageHeight - m_layout.marginBottom - (pageFooter ? pageFooter->height : 0);
     double y = top;
     bool content = false; // the page holds more than its repeated headers
+    int rowsOnPage = 0;
 
     auto newPage = [&] {
         m_pages.append(Page{});
         y = top;
         content = false;
+        rowsOnPage = 0;
         if (m_pages.size() == 1 && title) {
             m_pages.last().bands.append({title, y, -1, 0, m_data.rowCount() - 1});
             y += title->height;
@@ -166,7 +169,11 @@ void ReportRenderer::paginate()
         }
         if (!groupField.isEmpty() && r == groupStart)
             place(groupHeader, r, r, r);
+        if (m_rowsPerPage > 0 && rowsOnPage >= m_rowsPerPage)
+            newPage();
         place(detail, r, r, r);
+        if (detail)
+            ++rowsOnPage;
     }
     if (!groupField.isEmpty() && rows > 0)
         place(groupFooter, rows - 1, groupStart, rows - 1);

@@ -17,7 +17,8 @@ class QPrinter;
 class ReportRenderer
 {
 public:
-    ReportRenderer(const ReportLayout &layout, const ReportData &data);
+    // `rowsPerPage` > 0 starts a new page after that many detail rows (bill forms).
+    ReportRenderer(const ReportLayout &layout, const ReportData &data, int rowsPerPage = 0);
 
     int pageCount() const { return int(m_pages.size()); }
     const ReportLayout &layout() const { return m_layout; }
@@ -53,6 +54,7 @@ private:
     ReportData m_data;
     QList<Page> m_pages;
     QDateTime m_printedAt;
+    int m_rowsPerPage = 0;
 };
 
 // Draws one item into `rect` (device pixels) the same way in the report and the designer.

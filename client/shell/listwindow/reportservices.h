@@ -22,6 +22,7 @@ struct PrintRequest
     const QAbstractItemModel *model = nullptr;
     QStringList fieldNames;        // per model column; empty: the model's own names
     QVariantMap parameters;        // "Subtitle", "CorpName", header values
+    int rowsPerPage = 0;           // with the built-in layout; a stored default brings its own
 };
 
 struct DesignRequest
