@@ -175,7 +175,7 @@ void SplashWindow::paintEvent(QPaintEvent *)
     band.addRect(QRectF(0, r.height() - 38, r.width(), 38));
     p.fillPath(band, QColor(8, 30, 70, 120));
 
-    drawEmblem(p, QRectF(214, 62, 200, 100));
+    drawEmblem(p, QRectF(228, 48, 190, 100));
 
     p.setPen(QColor(255, 255, 255));
     QFont title = font();
