@@ -179,7 +179,7 @@ void TestConnectDatabase::noBrokerOffersTheSettingsDialog()
     QElapsedTimer clock;
     clock.start();
     QVERIFY(!ConnectDatabase(nullptr));
-    QVERIFY2(clock.elapsed() >= 4900, qPrintable(m_messages.join(u","_s))); // the whole receive time-out was waited
+    QVERIFY2(clock.elapsed() >= 5000, qPrintable(QString::number(clock.elapsed()))); // the whole receive time-out was waited
     QCOMPARE(m_messages, QStringList{u"数据库无法连接!"_s});
     QCOMPARE(m_dialogs, QStringList{u"Fm_ServerSet"_s});
     QVERIFY(!IsDatabaseConnected());

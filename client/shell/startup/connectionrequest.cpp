@@ -133,6 +133,7 @@ QString RequestConnectionString(const ConnectionRequest &request)
     QEventLoop loop;
     QTimer timeout;
     timeout.setSingleShot(true);
+    timeout.setTimerType(Qt::PreciseTimer); // a coarse timer may end the wait up to 5% early
     QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
 
     const auto takeRaw = [&] {
