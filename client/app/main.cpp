@@ -1,5 +1,6 @@
 #include "client/data/auth/currentuser.h"
 #include "client/data/db/database.h"
+#include "client/reports/demo/storagelistwindow.h"
 #include "client/reports/engine/reportprinting.h"
 #include "client/shell/appstate.h"
 #include "client/shell/mainwindow.h"
@@ -7,6 +8,7 @@
 #include "client/shell/startup/splashwindow.h"
 #include "client/shell/startup/startupmessages.h"
 #include "client/shell/startup/startupsequence.h"
+#include "client/shell/windowfactories.h"
 #include "common/singleinstance.h"
 
 #include <QApplication>
@@ -83,6 +85,8 @@ int main(int argc, char *argv[])
 
     PrepareProgramState(options.programFolder);
     installReportServices();
+    // The storages list until the storage editor exists: browse, print, design, export.
+    registerWindowFactory(u"storages"_s, {WindowKind::Mdi, makeWindow<StorageListWindow>});
     // The window handles its own first show: caption, grid style and the tray icon.
     MainWindow window;
     QApplication::processEvents();
