@@ -32,6 +32,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScreen>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QToolBar>
@@ -76,6 +77,9 @@ MainWindow::MainWindow(QWidget *parent)
     AppState::setProgramTitle(ReadLocalSetting(u"System"_s, u"ProgramName"_s, AppState::builtInTitle()));
     setWindowTitle(AppState::builtInTitle());
     setWindowIcon(programIcon());
+    // Without a window manager "maximised" is only a wish: start at the screen's size anyway.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
     setWindowState(windowState() | Qt::WindowMaximized);
     AppState::setMainWindowShown(false);
 
