@@ -7,6 +7,7 @@
 #include "client/data/ledger/ledgerio.h"
 #include "client/data/ledger/ledgerlock.h"
 #include "client/data/ledger/ledgernotifier.h"
+#include "client/data/ledger/pairrebuild.h"
 
 #include <QSqlQuery>
 
@@ -29,28 +30,10 @@ QList<int> intColumn(const QSqlDatabase &db, const QString &sql, int id)
     return values;
 }
 
-QList<Ledger::Io::Pair> linePairs(const QSqlDatabase &db, const QString &sql, int id)
-{
-    QList<Ledger::Io::Pair> pairs;
-    QSqlQuery q = runForward(db, sql, {{u":id"_s, id}});
-    while (q.next())
-        pairs.append({q.value(0).toInt(), q.value(1).toInt()});
-    return pairs;
-}
-
 // The posted flag changes only if nobody changed it first; returns whether it did.
 bool claim(const QSqlDatabase &db, const QString &sql, int id)
 {
     return runBound(db, sql, {{u":id"_s, id}}).numRowsAffected() == 1;
-}
-
-void recomputeAndRebuild(const QSqlDatabase &db, const LedgerContext &context, const QList<Ledger::Io::Pair> &pairs)
-{
-    Ledger::DeleteOrphanBatches(db);
-    for (const auto &[goodsId, storageId] : pairs) {
-        Ledger::RecomputeStockTotals(db, goodsId, storageId, Ledger::OrphanCleanup::AlreadyDone);
-        Ledger::RebuildBatchBalances(db, context, goodsId, storageId);
-    }
 }
 
 void committed(Transaction &tx)
@@ -116,7 +99,7 @@ void unpostStockBill(const QSqlDatabase &db, const LedgerContext &context, int s
     runBound(db, u"Delete From GoodsStockDetail Where (SubDetailID Is Null) And StockBillID=:id"_s,
              {{u":id"_s, stockBillId}});
     LedgerHooks::DeleteStockBillPayable(db, context, stockBillId, code);
-    recomputeAndRebuild(db, context, linePairs(db, StockBillPairs, stockBillId));
+    Ledger::recomputeAndRebuild(db, context, Ledger::linePairs(db, StockBillPairs, stockBillId));
     committed(tx);
 }
 
@@ -167,7 +150,7 @@ void unpostShipment(const QSqlDatabase &db, const LedgerContext &context, int sh
                shipmentBillId))
         throw DbError(u"该出库单尚未出库,不能取消出库!"_s);
     LedgerHooks::DeleteShipmentReceivable(db, context, shipmentBillId, code);
-    recomputeAndRebuild(db, context, linePairs(db, ShipmentPairs, shipmentBillId));
+    Ledger::recomputeAndRebuild(db, context, Ledger::linePairs(db, ShipmentPairs, shipmentBillId));
     runBound(db, u"Delete From ScoreHistory Where ShipmentBillID=:id And ChangeType=2"_s, {{u":id"_s, shipmentBillId}});
     LedgerHooks::RecalcMemberScore(db, context, customerId);
     committed(tx);
@@ -189,7 +172,7 @@ void executeGoodsMove(const QSqlDatabase &db, const LedgerContext &context, int 
     QList<Ledger::Io::Pair> pairs;
     for (int goodsId : intColumn(db, u"Select GoodsID From GoodsMoveDetail Where MoveID=:id Order By MoveDetailID"_s, moveId))
         pairs << Ledger::Io::Pair{goodsId, source} << Ledger::Io::Pair{goodsId, destination};
-    recomputeAndRebuild(db, context, pairs);
+    Ledger::recomputeAndRebuild(db, context, pairs);
     committed(tx);
 }
 
@@ -234,7 +217,7 @@ void cancelStockCheck(const QSqlDatabase &db, const LedgerContext &context, int 
         throw DbError(u"找不到该盘点单!"_s);
     if (!claim(db, u"Update StockCheck Set IsUpdate=0 Where CheckID=:id And IsUpdate=1"_s, checkId))
         throw DbError(u"该盘点单尚未更新库存,不能取消更新!"_s);
-    recomputeAndRebuild(db, context, linePairs(db, u"Select GoodsID, StorageID From StockCheckDetail "
+    Ledger::recomputeAndRebuild(db, context, Ledger::linePairs(db, u"Select GoodsID, StorageID From StockCheckDetail "
                                                     "Where CheckID=:id Order By CheckDetailID"_s, checkId));
     committed(tx);
 }

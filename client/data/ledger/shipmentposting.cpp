@@ -1,4 +1,5 @@
 #include "client/data/ledger/ledger.h"
+#include "client/data/ledger/pairrebuild.h"
 
 #include "client/data/db/dberror.h"
 #include "client/data/db/sqlrun.h"
@@ -76,16 +77,8 @@ void RebuildStockForShipmentBill(const QSqlDatabase &db, const LedgerContext &co
 {
     Transaction tx(db);
     LedgerLock::everything(db);
-    QSqlQuery lines = runBound(db, u"Select GoodsID, StorageID From ShipmentDetail Where ShipmentBillID=:id "
-                                    "Order By DetailID"_s, {{u":id"_s, shipmentBillId}});
-    QList<Io::Pair> pairs;
-    while (lines.next())
-        pairs.append({lines.value(0).toInt(), lines.value(1).toInt()});
-    DeleteOrphanBatches(db);
-    for (const Io::Pair &pair : pairs) {
-        RecomputeStockTotals(db, pair.first, pair.second, OrphanCleanup::AlreadyDone);
-        RebuildBatchBalances(db, context, pair.first, pair.second);
-    }
+    recomputeAndRebuild(db, context, linePairs(db, u"Select GoodsID, StorageID From ShipmentDetail Where ShipmentBillID=:id "
+                                    "Order By DetailID"_s, shipmentBillId));
     LedgerHooks::CreateShipmentReceivable(db, context, shipmentBillId);
     LedgerHooks::PostShipmentScore(db, context, shipmentBillId);
     tx.commit();

@@ -1,4 +1,5 @@
 #include "client/data/ledger/ledger.h"
+#include "client/data/ledger/pairrebuild.h"
 
 #include "client/data/db/dberror.h"
 #include "client/data/db/sqlrun.h"
@@ -84,16 +85,7 @@ void RebuildStockForStockBill(const QSqlDatabase &db, const LedgerContext &conte
 {
     Transaction tx(db);
     LedgerLock::everything(db);
-    QSqlQuery lines = runBound(db, u"Select GoodsID, StorageID From StockDetail Where StockBillID=:id Order By DetailID"_s,
-                               {{u":id"_s, stockBillId}});
-    QList<Io::Pair> pairs;
-    while (lines.next())
-        pairs.append({lines.value(0).toInt(), lines.value(1).toInt()});
-    DeleteOrphanBatches(db);
-    for (const Io::Pair &pair : pairs) {
-        RecomputeStockTotals(db, pair.first, pair.second, OrphanCleanup::AlreadyDone);
-        RebuildBatchBalances(db, context, pair.first, pair.second);
-    }
+    recomputeAndRebuild(db, context, linePairs(db, u"Select GoodsID, StorageID From StockDetail Where StockBillID=:id Order By DetailID"_s, stockBillId));
     tx.commit();
 }
 

@@ -3,7 +3,6 @@
 #include "client/data/db/database.h"
 #include "client/data/db/dberror.h"
 #include "client/data/schema/upgrade.h"
-#include "client/data/settings/startupsettings.h"
 #include "client/shell/startup/connectionrequest.h"
 #include "client/shell/startup/serversetdialog.h"
 #include "client/shell/startup/splashwindow.h"
@@ -15,9 +14,8 @@ using namespace Qt::Literals::StringLiterals;
 
 void prepareConnectedDatabase(const QSqlDatabase &db, const std::function<void(const QString &)> &progress)
 {
+    // The upgrade also loads the decimal lengths and the goods field captions.
     UpgradeDatabase(db, progress);
-    LoadDecimalLengths(db);
-    LoadGoodFieldCustom(db);
 }
 
 namespace {
