@@ -1,7 +1,6 @@
 #include "client/data/auth/currentuser.h"
 #include "client/data/db/database.h"
-#include "client/reports/demo/storagelistwindow.h"
-#include "client/reports/engine/reportprinting.h"
+#include "client/masterdata/storagelistwindow.h"
 #include "client/shell/appstate.h"
 #include "client/shell/mainwindow.h"
 #include "client/shell/startup/connectdatabase.h"
@@ -84,7 +83,6 @@ int main(int argc, char *argv[])
     QApplication::processEvents();
 
     PrepareProgramState(options.programFolder);
-    installReportServices();
     // The storages list until the storage editor exists: browse, print, design, export.
     registerWindowFactory(u"storages"_s, {WindowKind::Mdi, makeWindow<StorageListWindow>});
     // The window handles its own first show: caption, grid style and the tray icon.

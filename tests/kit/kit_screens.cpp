@@ -3,7 +3,7 @@
 #include "client/data/db/database.h"
 #include "client/data/db/sqlrun.h"
 #include "client/data/schema/schema.h"
-#include "client/reports/demo/storagelistwindow.h"
+#include "client/masterdata/storagelistwindow.h"
 #include "client/reports/designer/layoutcanvas.h"
 #include "client/reports/designer/reportdesign.h"
 #include "client/reports/designer/reporteditor.h"
@@ -67,7 +67,6 @@ int main(int argc, char **argv)
                  {{u":c"_s, u"CK%1"_s.arg(i, 3, 10, QChar(u'0'))},
                   {u":n"_s, cities.at(i % cities.size()) + u"%1号仓库"_s.arg(i)},
                   {u":r"_s, i % 3 ? u"常温库"_s : u"冷藏库，需每日检查温度"_s}});
-    installReportServices();
 
     QMainWindow main;
     auto *mdi = new QMdiArea(&main);

@@ -5,7 +5,7 @@
 #include "client/data/format/decimallengths.h"
 #include "client/data/format/fieldcaptions.h"
 #include "client/data/schema/schema.h"
-#include "client/reports/demo/storagelistwindow.h"
+#include "client/masterdata/storagelistwindow.h"
 #include "client/shell/grid/datagrid.h"
 #include "client/shell/grid/setupgrid.h"
 #include "client/shell/grid/tabletree.h"
