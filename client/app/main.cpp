@@ -1,6 +1,6 @@
 #include "client/data/auth/currentuser.h"
 #include "client/data/db/database.h"
-#include "client/masterdata/storagelistwindow.h"
+#include "client/masterdata/masterdatawindows.h"
 #include "client/shell/appstate.h"
 #include "client/shell/mainwindow.h"
 #include "client/shell/startup/connectdatabase.h"
@@ -83,8 +83,8 @@ int main(int argc, char *argv[])
     QApplication::processEvents();
 
     PrepareProgramState(options.programFolder);
-    // The storages list until the storage editor exists: browse, print, design, export.
-    registerWindowFactory(u"storages"_s, {WindowKind::Mdi, makeWindow<StorageListWindow>});
+    // Each area's windows, from its registration file.
+    registerWindows(masterDataWindows());
     // The window handles its own first show: caption, grid style and the tray icon.
     MainWindow window;
     QApplication::processEvents();
