@@ -8,6 +8,7 @@
 #include "client/shell/startup/startupmessages.h"
 #include "client/shell/startup/startupsequence.h"
 #include "client/shell/windowfactories.h"
+#include "common/qttranslation.h"
 #include "common/singleinstance.h"
 
 #include <QApplication>
@@ -59,6 +60,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"PeldaClient"_s);
+    installQtChineseTranslation();
     const Options options = parseOptions(app);
     if (options.unattended) {
         SetInformationHandler([](QWidget *, const QString &text) {
