@@ -363,7 +363,7 @@ Create Table StockBill (
 );
 Create Index IX_StockBill_Date On StockBill (StockDate);
 Create Index IX_StockBill_Provider On StockBill (ProviderID);
-Create Index IX_StockBill_Code On StockBill (StockBillCode);
+Create Unique Index UX_StockBill_Code On StockBill (StockBillCode);
 
 Create Table StockDetail (
     DetailID $identity,
@@ -418,7 +418,7 @@ Create Table ShipmentBill (
 );
 Create Index IX_ShipmentBill_Date On ShipmentBill (ShipmentDate);
 Create Index IX_ShipmentBill_Customer On ShipmentBill (CustomerID);
-Create Index IX_ShipmentBill_Code On ShipmentBill (ShipmentBillCode);
+Create Unique Index UX_ShipmentBill_Code On ShipmentBill (ShipmentBillCode);
 
 Create Table ShipmentDetail (
     DetailID $identity,
@@ -455,6 +455,7 @@ Create Table GoodsMove (
     Remark $Remark
 );
 Create Index IX_GoodsMove_Date On GoodsMove (MoveDate);
+Create Unique Index UX_GoodsMove_Code On GoodsMove (MoveCode);
 
 Create Table GoodsMoveDetail (
     MoveDetailID $identity,
@@ -494,6 +495,7 @@ Create Table StockCheck (
     AddDate $Date
 );
 Create Index IX_StockCheck_Date On StockCheck (CheckDate);
+Create Unique Index UX_StockCheck_Code On StockCheck (CheckCode);
 
 Create Table StockCheckDetail (
     CheckDetailID $identity,

@@ -47,7 +47,9 @@ void exec(const QString &sql) { runBound(db(), sql); }
 
 int newStockBill(int lines, int goodsCount)
 {
-    exec(u"Insert Into StockBill (StockBillCode, StockTypeID, StorageID, IsSent, IsCancelImport) Values ('RK', 1, -99, 0, 0)"_s);
+    static int serial = 0; // bill numbers are unique
+    runBound(db(), u"Insert Into StockBill (StockBillCode, StockTypeID, StorageID, IsSent, IsCancelImport) Values (:c, 1, -99, 0, 0)"_s,
+             {{u":c"_s, u"RK-"_s + QString::number(++serial)}});
     const int id = queryScalar(db(), u"Select Max(StockBillID) From StockBill"_s).toInt();
     exec(u"Insert Into StockDetail (StockBillID, GoodsID, StorageID, Amount, UnitPrice) Select "_s + QString::number(id)
          + u", 1 + (n % "_s + QString::number(goodsCount) + u"), 1 + (n % 5), 10, 2 + (n % 7) From Nums Where n <= "_s
@@ -57,8 +59,9 @@ int newStockBill(int lines, int goodsCount)
 
 int newShipment(int lines, int goodsCount)
 {
-    exec(u"Insert Into ShipmentBill (ShipmentBillCode, ShipmentTypeID, ShipmentDate, StorageID, IsSent, IsCancelUpdate) "
-         "Values ('CK', 2, '2026-06-01', -99, 0, 0)"_s);
+    static int serial = 0; // bill numbers are unique
+    runBound(db(), u"Insert Into ShipmentBill (ShipmentBillCode, ShipmentTypeID, ShipmentDate, StorageID, IsSent, IsCancelUpdate) "
+                   "Values (:c, 2, '2026-06-01', -99, 0, 0)"_s, {{u":c"_s, u"CK-"_s + QString::number(++serial)}});
     const int id = queryScalar(db(), u"Select Max(ShipmentBillID) From ShipmentBill"_s).toInt();
     exec(u"Insert Into ShipmentDetail (ShipmentBillID, GoodsID, StorageID, Amount, UnitPrice) Select "_s + QString::number(id)
          + u", 1 + (n % "_s + QString::number(goodsCount) + u"), 1 + (n % 5), 3, 20 From Nums Where n <= "_s
@@ -182,7 +185,7 @@ void BM_RebuildBatchBalancesOnePair(benchmark::State &state)
          + (Dialect::isPostgres(db()) ? u"Date '2020-01-01' + n"_s : u"date('2020-01-01', '+' || n || ' days')"_s)
          + u" From Nums"_s);
     exec(u"Insert Into StockBill (StockBillCode, IsSent) Values ('RK', 1)"_s);
-    exec(u"Insert Into ShipmentBill (ShipmentBillCode, ShipmentDate, IsSent) Select 'CK', '2026-06-01', 1 From Nums Where n <= 100"_s);
+    exec(u"Insert Into ShipmentBill (ShipmentBillCode, ShipmentDate, IsSent) Select 'CK-' || n, '2026-06-01', 1 From Nums Where n <= 100"_s);
     exec(u"Insert Into ShipmentDetail (ShipmentBillID, GoodsID, StorageID, Amount, UnitPrice) "
          "Select 1 + (n % 100), 1, 1, 9.5, 20 From Nums"_s);
     for (auto _ : state) {
@@ -202,7 +205,7 @@ void BM_RebuildAllStock(benchmark::State &state)
     const int lines = 5000 * perPair;   // of each kind
     freshDatabase();
     numbers(lines);
-    exec(u"Insert Into StockBill (StockBillCode, IsSent) Select 'RK', 1 From Nums Where n <= 1000"_s);
+    exec(u"Insert Into StockBill (StockBillCode, IsSent) Select 'RK-' || n, 1 From Nums Where n <= 1000"_s);
     exec(u"Insert Into StockDetail (StockBillID, GoodsID, StorageID, Amount, UnitPrice) "
          "Select 1 + (n % 1000), 1 + (n % 1000), 1 + ((n / 1000) % 5), 10, 1 + (n % 9) From Nums"_s);
     exec(u"Insert Into GoodsStockDetail (GoodsID, StorageID, Amount, RetainAmount, Price, StockBillID, StockDetailID, AddDate) "
@@ -211,7 +214,7 @@ void BM_RebuildAllStock(benchmark::State &state)
                                       : u"date('2020-01-01', '+' || (DetailID / 1000) || ' days')"_s)
          + u" From StockDetail"_s);
     exec(u"Insert Into GoodsStock (GoodsID, StorageID, Amount, AvePrice) Select Distinct GoodsID, StorageID, 0, 0 From StockDetail"_s);
-    exec(u"Insert Into ShipmentBill (ShipmentBillCode, ShipmentDate, IsSent) Select 'CK', '2026-06-01', 1 From Nums Where n <= 1000"_s);
+    exec(u"Insert Into ShipmentBill (ShipmentBillCode, ShipmentDate, IsSent) Select 'CK-' || n, '2026-06-01', 1 From Nums Where n <= 1000"_s);
     exec(u"Insert Into ShipmentDetail (ShipmentBillID, GoodsID, StorageID, Amount, UnitPrice) "
          "Select 1 + (n % 1000), 1 + (n % 1000), 1 + ((n / 1000) % 5), 9, 20 From Nums"_s);
     if (Dialect::isPostgres(db()))

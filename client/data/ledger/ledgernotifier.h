@@ -2,8 +2,8 @@
 
 #include <QObject>
 
-// Tells the open stock windows that stock changed, so they reload. The ledger knows no
-// window; windows connect to this.
+// Tells the open stock and money windows that stock or money changed, so they reload.
+// The data module knows no window; windows connect to this.
 class LedgerNotifier : public QObject
 {
     Q_OBJECT
@@ -12,9 +12,12 @@ public:
 
     // RefreshStockWindows: call after a ledger change has been committed.
     void refreshStockWindows() { Q_EMIT stockChanged(); }
+    // After a committed change of payables, receivables, accounts or points.
+    void refreshMoneyWindows() { Q_EMIT moneyChanged(); }
 
 Q_SIGNALS:
     void stockChanged();
+    void moneyChanged();
 
 private:
     LedgerNotifier() = default;

@@ -351,6 +351,44 @@ void widenPasswordColumn(Upgrade &u)
         u.run(u"Alter Table UserInfo Alter Column PassWord Type varchar(200)"_s);
 }
 
+bool hasIndex(const QSqlDatabase &db, const QString &name)
+{
+    if (Dialect::isPostgres(db))
+        return queryScalar(db, u"Select Count(*) From pg_indexes Where schemaname = current_schema() And indexname = :n"_s,
+                           {{u":n"_s, name.toLower()}}).toInt() > 0;
+    return queryScalar(db, u"Select Count(*) From sqlite_master Where type = 'index' And name = :n"_s,
+                       {{u":n"_s, name}}).toInt() > 0;
+}
+
+// Bill numbers are unique: the saving transaction relies on the index to refuse a number
+// another client took a moment ago. A database that already holds the same number twice
+// keeps its plain index (the numbers were printed on paper and stay as they are); the
+// step tries again at the next start.
+void makeBillCodesUnique(Upgrade &u)
+{
+    struct CodeIndex { const char16_t *table; const char16_t *column; const char16_t *unique; const char16_t *plain; };
+    static const CodeIndex indexes[] = {
+        {u"StockBill", u"StockBillCode", u"UX_StockBill_Code", u"IX_StockBill_Code"},
+        {u"ShipmentBill", u"ShipmentBillCode", u"UX_ShipmentBill_Code", u"IX_ShipmentBill_Code"},
+        {u"GoodsMove", u"MoveCode", u"UX_GoodsMove_Code", nullptr},
+        {u"StockCheck", u"CheckCode", u"UX_StockCheck_Code", nullptr},
+    };
+    for (const CodeIndex &index : indexes) {
+        const QString table = QString::fromUtf16(index.table);
+        const QString column = QString::fromUtf16(index.column);
+        const QString unique = QString::fromUtf16(index.unique);
+        if (!u.state.hasTable(table) || hasIndex(u.db, unique))
+            continue;
+        const QString duplicates = u"Select Count(*) From (Select %1 From %2 Where %1 Is Not Null Group By %1 Having Count(*) > 1) D"_s
+                                       .arg(column, table);
+        if (queryScalar(u.db, duplicates).toInt() > 0)
+            continue;
+        if (index.plain)
+            u.run(u"Drop Index If Exists "_s + QString::fromUtf16(index.plain));
+        u.run(u"Create Unique Index %1 On %2 (%3)"_s.arg(unique, table, column));
+    }
+}
+
 using Step = void (*)(Upgrade &);
 
 void runStep(Upgrade &u, Step step)
@@ -380,7 +418,7 @@ void UpgradeDatabase(const QSqlDatabase &db, const std::function<void(const QStr
         LoadDecimalLengths(db);
         for (Step step : {addSysConfig, fillGoodsSearchCodesOnce, addSysParam, makeSubUnitRateFloatOnce, addUpdateLog,
                           addShipmentPrintColumns, addShipmentCharges, addStockBillCharges, addStockDetailSizes,
-                          widenPasswordColumn})
+                          widenPasswordColumn, makeBillCodesUnique})
             runStep(upgrade, step);
     }
     if (progress)

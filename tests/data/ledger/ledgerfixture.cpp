@@ -17,6 +17,13 @@ using namespace Qt::Literals::StringLiterals;
 namespace Fx {
 
 namespace {
+// Bill numbers are unique in the schema; every fixture bill gets its own.
+QString nextCode(const QString &head)
+{
+    static int serial = 0;
+    return head + QString::number(++serial);
+}
+
 int lastKey(const QString &table, const QString &key)
 {
     return queryScalar(db(), u"Select Max("_s + key + u") From "_s + table).toInt();
@@ -53,7 +60,7 @@ int storage(const QString &name)
 int stockBill(const QList<InLine> &lines, int headerStorage)
 {
     runBound(db(), u"Insert Into StockBill (StockBillCode, StockTypeID, StorageID, IsSent, IsCancelImport, StockDate) "
-                   "Values ('RK', 1, :s, 0, 0, :d)"_s, {{u":s"_s, headerStorage}, {u":d"_s, QDate(2026, 3, 1)}});
+                   "Values (:code, 1, :s, 0, 0, :d)"_s, {{u":code"_s, nextCode(u"RK-"_s)}, {u":s"_s, headerStorage}, {u":d"_s, QDate(2026, 3, 1)}});
     const int id = lastKey(u"StockBill"_s, u"StockBillID"_s);
     for (const InLine &l : lines)
         runBound(db(), u"Insert Into StockDetail (StockBillID, GoodsID, StorageID, Amount, UnitPrice) "
@@ -66,7 +73,8 @@ int stockBill(const QList<InLine> &lines, int headerStorage)
 int shipment(const QList<OutLine> &lines, const QDate &date)
 {
     runBound(db(), u"Insert Into ShipmentBill (ShipmentBillCode, ShipmentTypeID, ShipmentDate, StorageID, IsSent, "
-                   "IsCancelUpdate, CustomerID) Values ('CK', 2, :d, -99, 0, 0, 1)"_s, {{u":d"_s, date}});
+                   "IsCancelUpdate, CustomerID) Values (:code, 2, :d, -99, 0, 0, 1)"_s,
+             {{u":code"_s, nextCode(u"CK-"_s)}, {u":d"_s, date}});
     const int id = lastKey(u"ShipmentBill"_s, u"ShipmentBillID"_s);
     for (const OutLine &l : lines)
         runBound(db(), u"Insert Into ShipmentDetail (ShipmentBillID, GoodsID, StorageID, Amount, UnitPrice, BatchNo) "
@@ -106,8 +114,8 @@ void goodsStock(int goodsId, int storageId, double amount, double avePrice)
 
 int goodsMove(int source, int destination, const QList<MoveLine> &lines)
 {
-    runBound(db(), u"Insert Into GoodsMove (MoveCode, SourceStorageID, DestStorageID, IsExec) Values ('DB', :s, :d, 0)"_s,
-             {{u":s"_s, source}, {u":d"_s, destination}});
+    runBound(db(), u"Insert Into GoodsMove (MoveCode, SourceStorageID, DestStorageID, IsExec) Values (:code, :s, :d, 0)"_s,
+             {{u":code"_s, nextCode(u"DB-"_s)}, {u":s"_s, source}, {u":d"_s, destination}});
     const int id = lastKey(u"GoodsMove"_s, u"MoveID"_s);
     for (const MoveLine &l : lines) {
         QSqlQuery b = runBound(db(), u"Select GoodsID, RetainAmount, Price, StockBillID, AddDate From GoodsStockDetail "
@@ -125,8 +133,8 @@ int goodsMove(int source, int destination, const QList<MoveLine> &lines)
 
 int stockCheck(int headerStorage, const QList<CheckLine> &lines)
 {
-    runBound(db(), u"Insert Into StockCheck (CheckCode, StorageID, IsUpdate) Values ('PD', :s, 0)"_s,
-             {{u":s"_s, headerStorage}});
+    runBound(db(), u"Insert Into StockCheck (CheckCode, StorageID, IsUpdate) Values (:code, :s, 0)"_s,
+             {{u":code"_s, nextCode(u"PD-"_s)}, {u":s"_s, headerStorage}});
     const int id = lastKey(u"StockCheck"_s, u"CheckID"_s);
     for (const CheckLine &l : lines) {
         QSqlQuery b = runBound(db(), u"Select GoodsID, StorageID, RetainAmount, Price From GoodsStockDetail "
