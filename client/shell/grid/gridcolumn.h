@@ -1,13 +1,18 @@
 #pragma once
 
 #include <QList>
+#include <QPair>
 #include <QString>
+#include <QVariant>
 
 // One column a window declares for its grid: the field it shows (matched without regard
 // to case), its caption, and what its footer shows.
 struct GridColumn
 {
     enum class Footer { None, Sum, Count, Caption };
+    // How an editable cell is edited: as text, a number (with its field's decimals), a
+    // date, or a choice from a list that shows texts and stores keys.
+    enum class Editor { Text, Number, Date, Lookup };
 
     QString field;
     QString caption;
@@ -18,6 +23,19 @@ struct GridColumn
     // A caption the user's goods-field captions must not replace (a cost price shown under
     // a goods field name).
     bool keepCaption = false;
+    // Editable grids (bill lines): whether the cell can be edited, and how.
+    bool editable = false;
+    Editor editor = Editor::Text;
+    // For a lookup column: key → text. The cell shows the text of the key it holds.
+    QList<QPair<QVariant, QString>> choices;
+
+    QString choiceText(const QVariant &key) const
+    {
+        for (const auto &[k, text] : choices)
+            if (!key.isNull() && k == key)
+                return text;
+        return {};
+    }
 };
 
 // Shorthands for the common cases of a column list.
@@ -28,4 +46,13 @@ inline GridColumn column(const QString &field, const QString &caption, int width
 inline GridColumn sumColumn(const QString &field, const QString &caption, int width = 90)
 {
     return GridColumn{field, caption, width, GridColumn::Footer::Sum};
+}
+// An editable column of a bill's line grid.
+inline GridColumn editColumn(const QString &field, const QString &caption, int width = 90,
+                             GridColumn::Editor editor = GridColumn::Editor::Number)
+{
+    GridColumn c{field, caption, width};
+    c.editable = true;
+    c.editor = editor;
+    return c;
 }

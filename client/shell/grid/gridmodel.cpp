@@ -1,5 +1,6 @@
 #include "client/shell/grid/gridmodel.h"
 
+#include <QDate>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 
@@ -174,6 +175,11 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
         if (!source.isValid())
             return {};
         const QVariant v = source.data(Qt::DisplayRole);
+        const GridColumn &column = m_columns.at(index.column() - 1);
+        if (column.editor == GridColumn::Editor::Lookup)
+            return column.choiceText(source.data(Qt::EditRole));
+        if (column.editor == GridColumn::Editor::Date && !v.isNull())
+            return v.toDate().toString(u"yyyy-MM-dd"_s);
         if (cls == FieldClass::None || v.isNull())
             return v;
         bool ok = false;
@@ -203,7 +209,13 @@ Qt::ItemFlags GridModel::flags(const QModelIndex &index) const
     if (index.column() == 0)
         return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     const QModelIndex source = sourceIndex(index);
-    return source.isValid() ? m_source->flags(source) : Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (!source.isValid())
+        return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    Qt::ItemFlags f = m_source->flags(source);
+    // Only the columns a window declares editable can be edited, whatever the source allows.
+    if (!m_columns.at(index.column() - 1).editable)
+        f &= ~Qt::ItemIsEditable;
+    return f;
 }
 
 bool GridModel::setData(const QModelIndex &index, const QVariant &value, int role)

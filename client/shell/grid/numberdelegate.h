@@ -2,8 +2,9 @@
 
 #include <QStyledItemDelegate>
 
-// Edits the numeric columns of an editable grid with the decimals of their field class
-// (prices and quantities); other columns edit as usual.
+// Edits the cells of an editable grid by their column's editor: numbers with the decimals
+// of their field class, dates in a date box, lookups in a drop-down of the column's
+// choices; other cells as text.
 class NumberDelegate : public QStyledItemDelegate
 {
     Q_OBJECT

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "client/data/format/fieldformat.h"
+#include "client/data/query/picklist.h"
+
+#include <QDialog>
+#include <QVariantMap>
+
+class QComboBox;
+class QDateEdit;
+class QDoubleSpinBox;
+class QGridLayout;
+class QHBoxLayout;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class QVBoxLayout;
+
+// A modal editor of one record or one bill header: fields declared like a list window's
+// filters, each bound to a column, two to a row; a button row at the bottom. A closed
+// (posted) record shows read-only: every field and button is disabled except those kept
+// open (print, close).
+class RecordEditor : public QDialog
+{
+    Q_OBJECT
+public:
+    RecordEditor(const QString &formName, const QString &caption, QWidget *parent = nullptr);
+
+    QVariantMap fieldValues() const;
+    void setFieldValues(const QVariantMap &values);
+    QWidget *fieldWidget(const QString &field) const;
+    bool isClosed() const { return m_closed; }
+
+protected:
+    // Fields. `field` is the column the value is read from and written to; a display
+    // field with an empty name only shows what the editor puts into it.
+    QLineEdit *addTextField(const QString &label, const QString &field, int columnSpan = 1);
+    QDoubleSpinBox *addNumberField(const QString &label, const QString &field, FieldClass cls = FieldClass::Quantity);
+    QDateEdit *addDateField(const QString &label, const QString &field);
+    QComboBox *addLookupField(const QString &label, const QString &field, const QList<PickEntry> &entries);
+    QLineEdit *addDisplayField(const QString &label, const QString &field = {});
+    // A "…" button beside a field (a picker).
+    QToolButton *addFieldButton(QWidget *field, const QString &hint);
+    // A button of the bottom row; a kept-open one stays enabled on a closed record.
+    QPushButton *addButton(const QString &text, bool keptOpen = false);
+    // Where a subclass puts a line grid, between the fields and the buttons.
+    QVBoxLayout *body() const { return m_body; }
+
+    void setClosed(bool closed);
+
+private:
+    struct Field
+    {
+        QString name;
+        QWidget *widget;
+        bool display;
+        QWidget *label;
+    };
+    QWidget *placeField(const QString &label, QWidget *widget, const QString &field, bool display, int columnSpan = 1);
+
+    QList<Field> m_fields;
+    QList<QWidget *> m_extraInputs;     // field buttons
+    QList<QPushButton *> m_buttons;
+    QList<QPushButton *> m_keptOpen;
+    QGridLayout *m_grid = nullptr;
+    QVBoxLayout *m_body = nullptr;
+    QHBoxLayout *m_buttonRow = nullptr;
+    int m_cell = 0;
+    bool m_closed = false;
+};
