@@ -4,14 +4,15 @@
 #include "client/data/auth/useradmin.h"
 #include "client/data/db/sqlrun.h"
 #include "client/shell/users/fm_roleinfo.h"
-#include "client/shell/users/fm_rolemanage.h"
-#include "client/shell/users/fm_user.h"
+#include "client/shell/users/rolelistwindow.h"
+#include "client/shell/users/userlistwindow.h"
 #include "client/shell/users/fm_userinfo.h"
 #include "shelltestsupport.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSqlQuery>
+#include <QSqlQueryModel>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
@@ -112,9 +113,9 @@ void TestUserWindows::userListProtectsAdministrator()
     const int id = UserAdmin::saveUser(db(), clerk, QString(), {});
 
     MessageLog log;
-    Fm_User list;
+    UserListWindow list;
     QCOMPARE(list.model()->rowCount(), 2);
-    QCOMPARE(list.model()->item(1, 1)->text(), u"王五"_s);
+    QCOMPARE(list.model()->index(1, 1).data().toString(), u"王五"_s);
     list.selectKey(Login::findValidUser(db(), u"Admin"_s));
     list.deleteRecord();
     QCOMPARE(log.texts(), QStringList{u"系统管理员记录不能被删除!"_s});
@@ -153,9 +154,9 @@ void TestUserWindows::roleEditorSavesCheckedRights()
     QCOMPARE(rows.value(1).toInt(), 1);
     QVERIFY(!rows.next());
 
-    Fm_RoleManage list;
+    RoleListWindow list;
     QCOMPARE(list.model()->rowCount(), 1);
-    QCOMPARE(list.model()->item(0, 1)->text(), u"采购主管"_s);
+    QCOMPARE(list.model()->index(0, 1).data().toString(), u"采购主管"_s);
     log.shown.clear();
     list.deleteRecord(); // without a question
     QVERIFY(log.shown.isEmpty());

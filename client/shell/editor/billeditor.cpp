@@ -8,7 +8,7 @@
 #include "client/shell/grid/datagrid.h"
 #include "client/shell/grid/setupgrid.h"
 #include "client/shell/helpers/dataaction.h"
-#include "client/shell/mainwindow/shellmessages.h"
+#include "client/shell/helpers/shellmessages.h"
 
 #include <QLineEdit>
 #include <QSqlQuery>

@@ -9,7 +9,7 @@
 #include "client/shell/grid/setupgrid.h"
 #include "client/shell/grid/tabletree.h"
 #include "client/shell/helpers/dataaction.h"
-#include "client/shell/mainwindow/shellmessages.h"
+#include "client/shell/helpers/shellmessages.h"
 
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>

@@ -5,7 +5,7 @@
 #include "client/data/db/dberror.h"
 #include "client/shell/editor/goodspicker.h"
 #include "client/shell/helpers/dataaction.h"
-#include "client/shell/mainwindow/shellmessages.h"
+#include "client/shell/helpers/shellmessages.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>

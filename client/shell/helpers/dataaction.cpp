@@ -1,7 +1,7 @@
 #include "client/shell/helpers/dataaction.h"
 
 #include "client/data/db/refusal.h"
-#include "client/shell/mainwindow/shellmessages.h"
+#include "client/shell/helpers/shellmessages.h"
 
 #include <QApplication>
 #include <QGuiApplication>

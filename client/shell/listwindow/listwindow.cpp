@@ -2,6 +2,8 @@
 
 #include "client/data/db/database.h"
 #include "client/data/db/dberror.h"
+#include "client/data/db/sqlrun.h"
+#include "client/data/ledger/ledgernotifier.h"
 #include "client/reports/designer/reportdesign.h"
 #include "client/reports/engine/reportprinting.h"
 #include "client/reports/engine/reportrequests.h"
@@ -9,21 +11,29 @@
 #include "client/shell/appstate.h"
 #include "client/shell/grid/datagrid.h"
 #include "client/shell/grid/setupgrid.h"
+#include "client/shell/helpers/dataaction.h"
+#include "client/shell/listwindow/perioddialog.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSplitter>
 #include <QSqlError>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QTableView>
+#include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
@@ -44,20 +54,19 @@ ListWindow::ListWindow(const QString &windowName, const QString &title, QWidget 
     m_toolBar = new QToolBar(this);
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     m_toolBar->setIconSize(QSize(16, 16));
-    connect(m_toolBar->addAction(u"打印(&P)"_s), &QAction::triggered, this, &ListWindow::print);
-    connect(m_toolBar->addAction(u"导出(&E)"_s), &QAction::triggered, this, &ListWindow::exportRows);
+    m_print = m_toolBar->addAction(u"打印(&P)"_s);
+    m_standardStart = m_print;
+    connect(m_print, &QAction::triggered, this, &ListWindow::print);
+    m_export = m_toolBar->addAction(u"导出(&E)"_s);
+    connect(m_export, &QAction::triggered, this, &ListWindow::exportRows);
     m_design = m_toolBar->addAction(u"报表设计"_s);
     connect(m_design, &QAction::triggered, this, &ListWindow::designReport);
     m_toolBar->addSeparator();
     m_exit = m_toolBar->addAction(u"退出(&X)"_s);
-    connect(m_exit, &QAction::triggered, this, [this] {
-        if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-            sub->close();
-        else
-            close();
-    });
+    connect(m_exit, &QAction::triggered, this, &ListWindow::closeWindow);
 
     auto *filterFrame = new QWidget(this);
+    m_filterFrame = filterFrame;
     m_filters = new QHBoxLayout(filterFrame);
     m_filters->setContentsMargins(6, 4, 6, 4);
     m_search = new QPushButton(u"检索(&F)"_s, filterFrame);
@@ -71,6 +80,16 @@ ListWindow::ListWindow(const QString &windowName, const QString &title, QWidget 
     layout->addWidget(m_toolBar);
     layout->addWidget(filterFrame);
     layout->addWidget(m_grid, 1);
+    m_grid->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_grid->view(), &QWidget::customContextMenuRequested, this, &ListWindow::showMenu);
+    connect(m_grid, &DataGrid::rowActivated, this, [this] {
+        if (m_activated)
+            m_activated();
+    });
+    connect(m_grid, &DataGrid::currentRowChanged, this, [this] {
+        refreshCommands();
+        reloadDetail();
+    });
 
     m_grid->setSourceModel(m_model);
     m_grid->setSortingEnabled(true);
@@ -87,8 +106,11 @@ ListWindow::ListWindow(const QString &windowName, const QString &title, QWidget 
 
 ListWindow::~ListWindow()
 {
-    if (m_shown)
+    if (m_shown) {
         m_grid->saveLayout();
+        if (m_detail)
+            m_detail->saveLayout();
+    }
 }
 
 QDate ListWindow::dateOf(const QDateEdit *box)
@@ -115,6 +137,7 @@ void ListWindow::setDesignVisible(bool visible)
 
 void ListWindow::addFilterWidget(QWidget *widget)
 {
+    m_hasFilters = true;
     // Filters go before the search button, which stays last before the stretch.
     m_filters->insertWidget(m_filters->indexOf(m_search), widget);
 }
@@ -179,16 +202,23 @@ void ListWindow::showEvent(QShowEvent *event)
     if (m_shown)
         return;
     m_shown = true;
+    m_filterFrame->setVisible(m_hasFilters || m_periodButton);
     for (const auto &[box, today] : m_dateBoxes)
         if (today)
             box->setDate(QDate::currentDate());
     SetupGrid(m_grid);
     m_grid->restoreLayout();
+    if (m_detail) {
+        SetupGrid(m_detail);
+        m_detail->restoreLayout();
+    }
     reload();
 }
 
 void ListWindow::reload()
 {
+    m_reloadPending = false;
+    const int keep = m_keyField.isEmpty() ? 0 : currentKey();
     try {
         m_lastQuery = buildQuery();
         m_model->setQuery(m_lastQuery.run(Database::connection(), orderBy()));
@@ -199,7 +229,288 @@ void ListWindow::reload()
         m_lastQuery = {};
         QMessageBox::critical(this, u"错误"_s, error.message());
     }
+    if (!m_keyField.isEmpty())
+        selectKey(keep);
+    refreshCommands();
+    reloadDetail();
     Q_EMIT reloaded();
+}
+
+int ListWindow::currentKey() const
+{
+    return m_keyField.isEmpty() ? 0 : m_grid->currentValue(m_keyField).toInt();
+}
+
+QVariant ListWindow::currentValue(const QString &field) const
+{
+    return m_grid->currentValue(field);
+}
+
+void ListWindow::selectKey(int key)
+{
+    QTableView *view = m_grid->view();
+    if (m_grid->gridModel()->rowCount() == 0 || m_keyField.isEmpty())
+        return;
+    int row = 0;
+    // Rows arrive in pages; the key may be on a later one.
+    for (int r = 0;; ++r) {
+        if (r >= m_grid->gridModel()->rowCount()) {
+            if (!m_model->canFetchMore())
+                break;
+            m_model->fetchMore();
+            --r;
+            continue;
+        }
+        if (m_grid->gridModel()->value(r, m_keyField).toInt() == key) {
+            row = r;
+            break;
+        }
+    }
+    view->setCurrentIndex(view->model()->index(row, 1));
+}
+
+QAction *ListWindow::addCommand(const ListCommand &command)
+{
+    Rule rule{{}, command.enabledWhen};
+    QAction *first = nullptr;
+    if (!command.caption.isEmpty()) {
+        auto *action = new QAction(command.caption, this);
+        if (command.run)
+            connect(action, &QAction::triggered, this, command.run);
+        m_toolBar->insertAction(m_standardStart, action);
+        if (!command.dropDown.isEmpty()) {
+            auto *menu = new QMenu(this);
+            for (const auto &[text, run] : command.dropDown)
+                connect(menu->addAction(text), &QAction::triggered, this, run);
+            action->setMenu(menu);
+            if (auto *button = qobject_cast<QToolButton *>(m_toolBar->widgetForAction(action)))
+                button->setPopupMode(QToolButton::MenuButtonPopup);
+        }
+        rule.actions << action;
+        first = action;
+    }
+    if (!command.menuCaption.isEmpty()) {
+        auto *action = new QAction(command.menuCaption, this);
+        if (command.run)
+            connect(action, &QAction::triggered, this, command.run);
+        m_menuActions << action;
+        rule.actions << action;
+        if (!first)
+            first = action;
+    }
+    m_rules << rule;
+    return first;
+}
+
+void ListWindow::addMenuSeparator()
+{
+    auto *separator = new QAction(this);
+    separator->setSeparator(true);
+    m_menuActions << separator;
+}
+
+void ListWindow::setStandardCommands(bool print, bool exportRows, bool design)
+{
+    m_print->setVisible(print);
+    m_export->setVisible(exportRows);
+    m_design->setVisible(design);
+}
+
+void ListWindow::refreshCommands()
+{
+    for (const Rule &rule : std::as_const(m_rules)) {
+        const bool on = !rule.enabledWhen || rule.enabledWhen();
+        for (QAction *action : rule.actions)
+            action->setEnabled(on);
+    }
+    if (m_choose)
+        m_choose->setEnabled(m_grid->currentRow() >= 0);
+}
+
+void ListWindow::showMenu(const QPoint &pos)
+{
+    if (m_menuActions.isEmpty())
+        return;
+    refreshCommands();
+    QMenu menu(this);
+    menu.addActions(m_menuActions);
+    menu.exec(m_grid->view()->viewport()->mapToGlobal(pos));
+}
+
+void ListWindow::setDetail(const QString &caption, const QList<GridColumn> &columns, const QString &statement)
+{
+    m_detailStatement = statement;
+    m_detailModel = new QSqlQueryModel(this);
+    m_detail = new DataGrid(this);
+    m_detail->setColumns(columns);
+    m_detail->setSourceModel(m_detailModel);
+    m_detail->setLayoutName(AppState::layoutFolder() + objectName() + u"DetailCfg.Ini"_s);
+    auto *box = new QWidget(this);
+    auto *boxLayout = new QVBoxLayout(box);
+    boxLayout->setContentsMargins(0, 0, 0, 0);
+    boxLayout->setSpacing(0);
+    if (!caption.isEmpty()) {
+        auto *title = new QLabel(caption, box);
+        title->setContentsMargins(6, 3, 6, 3);
+        boxLayout->addWidget(title);
+    }
+    boxLayout->addWidget(m_detail);
+    auto *split = new QSplitter(Qt::Vertical, this);
+    auto *outer = static_cast<QVBoxLayout *>(layout());
+    outer->replaceWidget(m_grid, split);
+    split->addWidget(m_grid);
+    split->addWidget(box);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
+}
+
+void ListWindow::reloadDetail()
+{
+    if (!m_detail)
+        return;
+    const int key = currentKey();
+    try {
+        if (m_grid->currentRow() < 0) {
+            m_detailModel->clear();
+        } else {
+            m_detailModel->setQuery(runBound(Database::connection(), m_detailStatement, {{u":key"_s, key}}));
+            if (m_detailModel->lastError().isValid())
+                throw DbError(m_detailModel->lastError(), m_detailStatement);
+        }
+        m_detail->refreshFooter();
+    } catch (const DbError &error) {
+        QMessageBox::critical(this, u"错误"_s, error.message());
+    }
+}
+
+void ListWindow::addPeriodSearch(const QList<PeriodEntry> &entries, Period initial)
+{
+    m_search->hide();
+    m_periodButton = new QToolButton(m_filterFrame);
+    m_periodButton->setText(u"检索(&S)"_s);
+    m_periodButton->setPopupMode(QToolButton::MenuButtonPopup);
+    m_periodButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto *menu = new QMenu(m_periodButton);
+    for (const PeriodEntry &entry : entries) {
+        const Period period = entry.period;
+        connect(menu->addAction(entry.caption), &QAction::triggered, this, [this, period] {
+            if (period != Period::Chosen) {
+                applyPeriod(period);
+                return;
+            }
+            PeriodDialog dialog(this);
+            if (dialog.exec() != QDialog::Accepted)
+                return;
+            m_period = Period::Chosen;
+            m_range = dialog.range();
+            m_usePeriod = true;
+            reload();
+        });
+    }
+    m_periodButton->setMenu(menu);
+    connect(m_periodButton, &QToolButton::clicked, this, [this] {
+        m_usePeriod = true;
+        reload();
+    });
+    m_filters->insertWidget(m_filters->indexOf(m_search), m_periodButton);
+    m_period = initial;
+    m_range = periodRange(initial, QDate::currentDate());
+    m_usePeriod = true;
+}
+
+void ListWindow::applyPeriod(Period period)
+{
+    m_period = period;
+    if (period != Period::Chosen)
+        m_range = periodRange(period, QDate::currentDate());
+    m_usePeriod = true;
+    reload();
+}
+
+DateRange ListWindow::period() const
+{
+    return m_usePeriod ? m_range : DateRange{};
+}
+
+void ListWindow::searchWithoutPeriod()
+{
+    m_usePeriod = false;
+    reload();
+}
+
+void ListWindow::setSelectionMode(bool on)
+{
+    if (!on || m_choose)
+        return;
+    m_choose = new QAction(u"选择(&S)"_s, this);
+    m_toolBar->insertAction(m_exit, m_choose);
+    connect(m_choose, &QAction::triggered, this, [this] {
+        if (m_grid->currentRow() < 0)
+            return;
+        m_chosenKey = currentKey();
+        closeWindow();
+    });
+}
+
+int ListWindow::chooseKey()
+{
+    setSelectionMode(true);
+    m_chosenKey = -1;
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setWindowFlag(Qt::Window, true);
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    QEventLoop loop;
+    connect(this, &ListWindow::closed, &loop, &QEventLoop::quit);
+    if (isVisible())
+        loop.exec();
+    return m_chosenKey;
+}
+
+void ListWindow::closeWindow()
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        sub->close();
+    else
+        close();
+}
+
+void ListWindow::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    if (event->isAccepted())
+        Q_EMIT closed();
+}
+
+bool ListWindow::runAction(const QString &question, const std::function<void()> &routine)
+{
+    const DataAction::Outcome outcome = DataAction::run(this, question, routine);
+    // A refusal may mean another client changed the row: show what is there now.
+    if (outcome == DataAction::Outcome::Done || outcome == DataAction::Outcome::Refused)
+        reload();
+    return DataAction::succeeded(outcome);
+}
+
+void ListWindow::scheduleReload()
+{
+    // One action may say "stock changed" and "money changed" and more: one reload for all.
+    if (m_reloadPending)
+        return;
+    m_reloadPending = true;
+    QTimer::singleShot(0, this, [this] {
+        if (m_reloadPending)
+            reload();
+    });
+}
+
+void ListWindow::reloadOnStockChange()
+{
+    connect(LedgerNotifier::instance(), &LedgerNotifier::stockChanged, this, &ListWindow::scheduleReload, Qt::UniqueConnection);
+}
+
+void ListWindow::reloadOnMoneyChange()
+{
+    connect(LedgerNotifier::instance(), &LedgerNotifier::moneyChanged, this, &ListWindow::scheduleReload, Qt::UniqueConnection);
 }
 
 QStringList ListWindow::sourceFields() const

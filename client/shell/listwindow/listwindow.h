@@ -1,10 +1,13 @@
 #pragma once
 
 #include "client/data/query/listquery.h"
+#include "client/data/query/period.h"
 #include "client/data/reporting/reportlayout.h"
 #include "client/shell/grid/gridcolumn.h"
 
 #include <QWidget>
+
+#include <functional>
 
 class DataGrid;
 class QAction;
@@ -12,9 +15,23 @@ class QComboBox;
 class QDateEdit;
 class QHBoxLayout;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QSqlQueryModel;
 class QToolBar;
+class QToolButton;
+
+// A command of a list window, declared once: it fills the tool bar and the grid's pop-up
+// menu, and its enable rule is asked again whenever the current row changes.
+struct ListCommand
+{
+    QString caption;                       // on the tool bar; empty: not there
+    QString menuCaption;                   // in the pop-up menu; empty: not there
+    std::function<void()> run;
+    std::function<bool()> enabledWhen;     // on the current row; empty: always enabled
+    // A drop-down tool button: the button runs `run`, its menu these entries.
+    QList<QPair<QString, std::function<void()>>> dropDown;
+};
 
 // The list and report window: an MDI child with a filter bar, a search button, one grid
 // with footer sums and a toolbar "打印(&P)", "导出(&E)", "报表设计", "退出(&X)". A concrete
@@ -33,6 +50,25 @@ public:
     QToolBar *toolBar() const { return m_toolBar; }
     QPushButton *searchButton() const { return m_search; }
     QString windowName() const { return objectName(); }
+    DataGrid *detailGrid() const { return m_detail; }
+    QSqlQueryModel *detailModel() const { return m_detailModel; }
+
+    // The key of the current row (0 when there is none) and selecting a row by key (the
+    // first row when no row has it).
+    int currentKey() const;
+    QVariant currentValue(const QString &field) const;
+    void selectKey(int key);
+
+    // The pop-up menu as it would open now (its actions' states follow the current row).
+    QList<QAction *> menuActions() const { return m_menuActions; }
+
+    // Selection mode: the tool bar gains "选择(&S)", which closes the window with the current
+    // row's key. Shows the window modal and returns the key, or -1 when closed otherwise.
+    int chooseKey();
+
+    // The period the list is searched with; a null range when the search is without one.
+    DateRange period() const;
+    void applyPeriod(Period period);
 
     // The date a date box holds, or a null date when it is left empty.
     static QDate dateOf(const QDateEdit *box);
@@ -46,6 +82,7 @@ public Q_SLOTS:
 
 Q_SIGNALS:
     void reloaded();
+    void closed();
 
 protected:
     virtual ListQuery buildQuery() const = 0;
@@ -77,11 +114,51 @@ protected:
     // An extra toolbar button, placed before "退出(&X)".
     QAction *addToolAction(const QString &text);
 
+    // The key field of the rows (UserID, StockBillID).
+    void setKeyField(const QString &field) { m_keyField = field; }
+    // Commands go on the tool bar before the print, export and design buttons, and into
+    // the pop-up menu in the order declared. Returns the tool bar action (or the menu's).
+    QAction *addCommand(const ListCommand &command);
+    void addMenuSeparator();
+    // What a double click on a row does.
+    void setRowActivated(std::function<void()> run) { m_activated = std::move(run); }
+    // Which of "打印(&P)", "导出(&E)", "报表设计" the window has.
+    void setStandardCommands(bool print, bool exportRows, bool design);
+    // Enables the commands by their rules (after the row changed or the data did).
+    void refreshCommands();
+
+    // A second grid below the first with the lines of the current row: `statement` binds
+    // the current key as ":key". Its layout is kept under "...DetailCfg.Ini".
+    void setDetail(const QString &caption, const QList<GridColumn> &columns, const QString &statement);
+    void reloadDetail();
+
+    // The "检索(&S)" button with the period menu: the button searches with the last
+    // period, each entry sets its period and searches; the list starts with `initial`.
+    // The dates reach the statement through period() (the window's buildQuery applies
+    // them to its own date column).
+    void addPeriodSearch(const QList<PeriodEntry> &entries = billListPeriods(), Period initial = Period::ThisMonth);
+    // A search without the period (Enter in a text box of a bill list).
+    void searchWithoutPeriod();
+
+    // Selection mode (see chooseKey()).
+    void setSelectionMode(bool on);
+
+    // Ask → wait cursor → routine → refusal as information, failure as error → reload
+    // (keeping the current row). Returns whether the routine ran through.
+    bool runAction(const QString &question, const std::function<void()> &routine);
+    // Reloads once per action after the data module says stock or money changed.
+    void reloadOnStockChange();
+    void reloadOnMoneyChange();
+
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     QString windowTitleText() const;
     QStringList sourceFields() const;
+    void showMenu(const QPoint &pos);
+    void scheduleReload();
+    void closeWindow();
 
     DataGrid *m_grid = nullptr;
     QSqlQueryModel *m_model = nullptr;
@@ -99,4 +176,32 @@ private:
     QString m_kindName;
     bool m_shown = false;
     ListQuery m_lastQuery;
+
+    QWidget *m_filterFrame = nullptr;
+    QAction *m_print = nullptr;
+    QAction *m_export = nullptr;
+    QAction *m_standardStart = nullptr;
+    QString m_keyField;
+    struct Rule
+    {
+        QList<QAction *> actions;
+        std::function<bool()> enabledWhen;
+    };
+    QList<Rule> m_rules;
+    QList<QAction *> m_menuActions;
+    std::function<void()> m_activated;
+    bool m_hasFilters = false;
+
+    DataGrid *m_detail = nullptr;
+    QSqlQueryModel *m_detailModel = nullptr;
+    QString m_detailStatement;
+
+    QToolButton *m_periodButton = nullptr;
+    Period m_period = Period::All;
+    DateRange m_range;
+    bool m_usePeriod = false;
+
+    QAction *m_choose = nullptr;
+    int m_chosenKey = -1;
+    bool m_reloadPending = false;
 };
