@@ -69,6 +69,8 @@ public:
     // The period the list is searched with; a null range when the search is without one.
     DateRange period() const;
     void applyPeriod(Period period);
+    // A search without the period (Enter in a text box of a bill list).
+    void searchWithoutPeriod();
 
     // The date a date box holds, or a null date when it is left empty.
     static QDate dateOf(const QDateEdit *box);
@@ -137,9 +139,6 @@ protected:
     // The dates reach the statement through period() (the window's buildQuery applies
     // them to its own date column).
     void addPeriodSearch(const QList<PeriodEntry> &entries = billListPeriods(), Period initial = Period::ThisMonth);
-    // A search without the period (Enter in a text box of a bill list).
-    void searchWithoutPeriod();
-
     // Selection mode (see chooseKey()).
     void setSelectionMode(bool on);
 
