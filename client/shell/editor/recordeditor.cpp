@@ -186,11 +186,7 @@ void RecordEditor::setClosed(bool closed)
 {
     m_closed = closed;
     for (const Field &f : std::as_const(m_fields)) {
-        if (f.display)
-            continue;
-        if (auto *edit = qobject_cast<QLineEdit *>(f.widget))
-            edit->setReadOnly(closed);
-        else
+        if (!f.display)
             f.widget->setEnabled(!closed);
     }
     for (QWidget *w : std::as_const(m_extraInputs))
