@@ -81,6 +81,7 @@ private Q_SLOTS:
     void failedStepKeepsEarlierStepsAndReleasesTheLock();
     void twoClientsUpgradingTogetherBothSucceed();
     void adminCommandsFillOnlyWhatIsEmpty();
+    void billCodesBecomeUniqueUnlessRepeated();
 
 private:
     QSqlDatabase db() const { return Database::connection(); }
@@ -366,6 +367,32 @@ void TestSchemaUpgrade::adminCommandsFillOnlyWhatIsEmpty()
     QCOMPARE(queryScalar(db(), u"Select Count(*) From StockBill Where IsSent = 0"_s).toInt(), 2);
     QCOMPARE(queryScalar(db(), u"Select Count(*) From StockDetail D Join GoodsInfo G On G.GoodsID = D.GoodsID"_s).toInt(),
              rowCount(db(), u"StockDetail"_s));
+}
+
+void TestSchemaUpgrade::billCodesBecomeUniqueUnlessRepeated()
+{
+    // An older database: plain indexes on the codes, and one number used twice.
+    createBaseSchema(db());
+    for (const QString &statement : {u"Drop Index UX_StockBill_Code"_s, u"Drop Index UX_ShipmentBill_Code"_s,
+                                     u"Create Index IX_StockBill_Code On StockBill (StockBillCode)"_s,
+                                     u"Create Index IX_ShipmentBill_Code On ShipmentBill (ShipmentBillCode)"_s,
+                                     u"Insert Into StockBill (StockBillCode) Values ('RK-01-20240105-000001')"_s,
+                                     u"Insert Into StockBill (StockBillCode) Values ('RK-01-20240105-000001')"_s,
+                                     u"Insert Into ShipmentBill (ShipmentBillCode) Values ('CK-02-20240106-000001')"_s})
+        runBound(db(), statement);
+    UpgradeDatabase(db());
+    // The repeated numbers stay as printed, under the plain index; the others are unique now.
+    runBound(db(), u"Insert Into StockBill (StockBillCode) Values ('RK-01-20240105-000001')"_s);
+    QVERIFY_THROWS_EXCEPTION(DbError, runBound(db(), u"Insert Into ShipmentBill (ShipmentBillCode) Values ('CK-02-20240106-000001')"_s));
+    QVERIFY_THROWS_EXCEPTION(DbError, [this] {
+        runBound(db(), u"Insert Into GoodsMove (MoveCode) Values ('DB-20240106-000001')"_s);
+        runBound(db(), u"Insert Into GoodsMove (MoveCode) Values ('DB-20240106-000001')"_s);
+    }());
+
+    // Once the repeats are gone, the next start makes this one unique too.
+    runBound(db(), u"Delete From StockBill Where StockBillID > 1"_s);
+    UpgradeDatabase(db());
+    QVERIFY_THROWS_EXCEPTION(DbError, runBound(db(), u"Insert Into StockBill (StockBillCode) Values ('RK-01-20240105-000001')"_s));
 }
 
 QTEST_GUILESS_MAIN(TestSchemaUpgrade)
