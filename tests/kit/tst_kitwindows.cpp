@@ -8,10 +8,12 @@
 #include "client/shell/editor/openingstockeditor.h"
 #include "client/shell/grid/datagrid.h"
 #include "client/shell/listwindow/listwindow.h"
+#include "client/shell/listwindow/perioddialog.h"
 #include "tests/mainwindow/shelltestsupport.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -110,6 +112,7 @@ private Q_SLOTS:
     void listCommandsFollowTheRow();
     void listReloadsOncePerAction();
     void selectionModeReturnsKey();
+    void dateRangeDialogNeedsBothDates();
 
 private:
     QSqlDatabase db() const { return Database::connection(); }
@@ -350,6 +353,23 @@ void TestKitWindows::selectionModeReturnsKey()
     BillListWindow closed;
     QTimer::singleShot(0, &closed, [&] { closed.close(); });
     QCOMPARE(closed.chooseKey(), -1);
+}
+
+void TestKitWindows::dateRangeDialogNeedsBothDates()
+{
+    MessageLog log;
+    PeriodDialog dialog;
+    QCOMPARE(dialog.range().to, QDate::currentDate());
+    dialog.accept();
+    dialog.endBox()->setDate(dialog.endBox()->minimumDate()); // emptied
+    dialog.startBox()->setDate(QDate(2026, 1, 5));
+    dialog.accept();
+    QCOMPARE(log.texts(), (QStringList{u"请选择开始时间！"_s, u"请选择结束时间！"_s}));
+    QVERIFY(dialog.result() != QDialog::Accepted);
+    dialog.endBox()->setDate(QDate(2026, 2, 5));
+    dialog.accept();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.range().from, QDate(2026, 1, 5));
 }
 
 QTEST_MAIN(TestKitWindows)

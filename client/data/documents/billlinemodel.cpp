@@ -89,6 +89,13 @@ void BillLineModel::reload(const QSqlDatabase &db)
         load(db, m_billId, m_statement);
 }
 
+void BillLineModel::markStored(int billId, const QString &statement)
+{
+    m_mode = Mode::Edit;
+    m_billId = billId;
+    m_statement = statement;
+}
+
 void BillLineModel::setReadOnly(bool readOnly)
 {
     m_readOnly = readOnly;

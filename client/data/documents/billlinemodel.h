@@ -42,6 +42,9 @@ public:
     void load(const QSqlDatabase &db, int billId, const QString &statement);
     // Reads the lines again (after a picker or a save).
     void reload(const QSqlDatabase &db);
+    // The bill was stored but its lines could not be read back: further changes go to
+    // the stored bill all the same, never into a second one.
+    void markStored(int billId, const QString &statement);
 
     // A posted bill: nothing can be edited. The routines refuse writes anyway; this only
     // spares the user an edit that would be refused.

@@ -145,6 +145,7 @@ bool BillEditor::save()
     const auto outcome = DataAction::run(this, {}, [&] {
         if (m_lines->mode() == BillLineModel::Mode::Add) {
             stored = Bills::insertBill(db, m_kind, header, codePrefix(), m_lines->storedLines());
+            m_lines->markStored(stored.id, m_lineStatement);
             m_lines->load(db, stored.id, m_lineStatement);
         } else {
             Bills::updateBill(db, m_kind, m_lines->billId(), header);

@@ -19,11 +19,13 @@ OpeningStockEditor::OpeningStockEditor(int initId, QWidget *parent)
     : RecordEditor(u"Fm_StockInitEdit"_s, u"库存初始化信息编辑"_s, parent)
 {
     QList<PickEntry> storages;
+    bool readable = true;
     try {
         storages = FillPickList(Database::connection(), u"StorageInfo"_s, u"StorageID"_s, u"StorageName"_s);
         if (initId > 0)
             m_row = OpeningStockRows::load(Database::connection(), initId);
     } catch (const DbError &error) {
+        readable = false;
         ShellMessages::dbError(this, error);
     }
     if (initId == 0) {
@@ -53,7 +55,8 @@ OpeningStockEditor::OpeningStockEditor(int initId, QWidget *parent)
     setFieldValues({{u"Amount"_s, m_row.amount}, {u"Price"_s, m_row.price}, {u"StorageID"_s, m_row.storageId},
                     {u"Remark"_s, m_row.remark}});
     setGoods(m_row.goodsId.isNull() ? -1 : m_row.goodsId.toInt(), m_row.goodsName, m_row.goodCode, m_row.spec, m_row.model);
-    setClosed(m_row.isImport);
+    // A row that could not be read is never saved as a new one.
+    setClosed(m_row.isImport || (initId > 0 && !readable));
     resize(520, 230);
 }
 

@@ -4,6 +4,7 @@
 #include "client/data/db/dberror.h"
 #include "client/data/db/sqlrun.h"
 #include "client/data/ledger/ledgernotifier.h"
+#include "client/data/query/picklist.h"
 #include "client/reports/designer/reportdesign.h"
 #include "client/reports/engine/reportprinting.h"
 #include "client/reports/engine/reportrequests.h"
@@ -177,6 +178,19 @@ QComboBox *ListWindow::addComboFilter(const QString &label, int width)
     return combo;
 }
 
+QComboBox *ListWindow::addPickListFilter(const QString &label, const QString &table, const QString &keyColumn,
+                                         const QString &textColumn, int width)
+{
+    QComboBox *combo = addComboFilter(label, width);
+    try {
+        for (const PickEntry &entry : FillPickList(Database::connection(), table, keyColumn, textColumn))
+            combo->addItem(entry.text, entry.key);
+    } catch (const DbError &error) {
+        QMessageBox::critical(this, u"错误"_s, error.message());
+    }
+    return combo;
+}
+
 void ListWindow::setSearchText(const QString &text)
 {
     m_search->setText(text);
@@ -252,8 +266,8 @@ void ListWindow::selectKey(int key)
     if (m_grid->gridModel()->rowCount() == 0 || m_keyField.isEmpty())
         return;
     int row = 0;
-    // Rows arrive in pages; the key may be on a later one.
-    for (int r = 0;; ++r) {
+    // Rows arrive in pages; the key may be on a later one. Key 0 is no row: the first one.
+    for (int r = 0; key != 0; ++r) {
         if (r >= m_grid->gridModel()->rowCount()) {
             if (!m_model->canFetchMore())
                 break;

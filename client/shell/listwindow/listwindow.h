@@ -111,6 +111,9 @@ protected:
     QDateEdit *addDateFilter(const QString &label, bool today = true);
     QLineEdit *addTextFilter(const QString &label, int width = 120);
     QComboBox *addComboFilter(const QString &label, int width = 120);
+    // A drop-down over a table (FillPickList): a blank first entry keyed -99, then the rows.
+    QComboBox *addPickListFilter(const QString &label, const QString &table, const QString &keyColumn,
+                                 const QString &textColumn, int width = 120);
     void addFilterWidget(QWidget *widget);
     void setSearchText(const QString &text);
     // An extra toolbar button, placed before "退出(&X)".
