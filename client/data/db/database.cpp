@@ -9,6 +9,7 @@ namespace Database {
 
 namespace {
 ConnectionSettings g_settings;
+int g_lockWaitMs = DefaultLockWaitMs;
 
 void prepareSession(QSqlDatabase &db)
 {
@@ -19,6 +20,9 @@ void prepareSession(QSqlDatabase &db)
         q.exec(u"PRAGMA synchronous=NORMAL"_s);
     } else {
         q.exec(u"SET client_min_messages TO WARNING"_s);
+        // A row or table lock held by another client is waited for as long as on SQLite,
+        // then the statement fails (and its transaction rolls back) instead of hanging.
+        q.exec(u"SET lock_timeout TO %1"_s.arg(g_lockWaitMs));
     }
 }
 } // namespace
@@ -45,7 +49,7 @@ QSqlDatabase openNamed(const QString &name, const ConnectionSettings &settings, 
         db.setPassword(settings.password);
         db.setConnectOptions(u"connect_timeout=5"_s);
     } else {
-        db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=30000"_s);
+        db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=%1"_s.arg(g_lockWaitMs));
     }
     if (!db.open()) {
         if (error)
@@ -56,6 +60,16 @@ QSqlDatabase openNamed(const QString &name, const ConnectionSettings &settings, 
     }
     prepareSession(db);
     return db;
+}
+
+int lockWaitMs()
+{
+    return g_lockWaitMs;
+}
+
+void setLockWaitMs(int milliseconds)
+{
+    g_lockWaitMs = qMax(1, milliseconds); // PostgreSQL reads 0 as "wait for ever"
 }
 
 bool open(const ConnectionSettings &settings, QString *error)

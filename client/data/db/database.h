@@ -11,6 +11,13 @@ namespace Database {
 
 inline constexpr const char *ConnectionName = "ADOC_NSM";
 
+// How long a statement waits for a lock another client holds (SQLite busy, a PostgreSQL
+// row or table lock, the schema upgrade's lock) before it gives up with a DbError whose
+// isLockTimeout() is true. Applies to connections opened after the change.
+inline constexpr int DefaultLockWaitMs = 30000;
+int lockWaitMs();
+void setLockWaitMs(int milliseconds);
+
 // Opens the process connection from the broker's connection string, closing any earlier
 // one. On failure returns false, fills `error` and leaves no connection open.
 bool open(const QString &connectionString, QString *error = nullptr);
