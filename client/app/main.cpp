@@ -4,6 +4,7 @@
 #include "client/reports/engine/reportprinting.h"
 #include "client/shell/appstate.h"
 #include "client/shell/mainwindow.h"
+#include "client/shell/mainwindow/databasewait.h"
 #include "client/shell/startup/connectdatabase.h"
 #include "client/shell/startup/splashwindow.h"
 #include "client/shell/startup/startupmessages.h"
@@ -84,6 +85,7 @@ int main(int argc, char *argv[])
     QApplication::processEvents();
 
     PrepareProgramState(options.programFolder);
+    InstallDatabaseWaitCursor();
     installReportServices();
     // The storages list until the storage editor exists: browse, print, design, export.
     registerWindowFactory(u"storages"_s, {WindowKind::Mdi, makeWindow<StorageListWindow>});

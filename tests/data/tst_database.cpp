@@ -176,7 +176,15 @@ void TestDatabase::lockHeldByAnotherClientTimesOut()
 {
     runBound(db(), u"Insert Into Item (Name) Values ('shared')"_s);
     Database::setLockWaitMs(300);
-    const struct Restore { ~Restore() { Database::setLockWaitMs(Database::DefaultLockWaitMs); } } restore;
+    QList<int> waits; // what a window would be told while it waits
+    Database::setWaitHandler([&waits](int waitedMs) { waits << waitedMs; });
+    const struct Restore {
+        ~Restore()
+        {
+            Database::setLockWaitMs(Database::DefaultLockWaitMs);
+            Database::setWaitHandler({});
+        }
+    } restore;
     QVERIFY(Database::open(TestDb::current()));
     const QString name = u"other-client"_s;
     {
@@ -197,6 +205,12 @@ void TestDatabase::lockHeldByAnotherClientTimesOut()
             QVERIFY2(error.isLockTimeout(), qPrintable(error.message()));
         }
         QVERIFY(waited.elapsed() >= 250); // it did wait before giving up
+        if (Dialect::isPostgres(db())) {
+            QVERIFY(waits.isEmpty()); // blocked inside the server call
+        } else {
+            QVERIFY(waits.size() > 1);
+            QVERIFY(waits.last() < 300 && waits.last() >= waits.first());
+        }
         QVERIFY(!Transaction::isActive(db()));
         held.rollback();
     }
