@@ -5,7 +5,7 @@
 #include "client/data/db/dialect.h"
 #include "client/data/db/sqlrun.h"
 #include "client/data/db/transaction.h"
-#include "client/shell/mainwindow/databasewait.h"
+#include "client/shell/helpers/databasewait.h"
 #include "client/shell/users/fm_roleinfo.h"
 #include "client/shell/users/fm_rolemanage.h"
 #include "client/shell/users/fm_user.h"

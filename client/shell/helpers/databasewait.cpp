@@ -1,4 +1,4 @@
-#include "client/shell/mainwindow/databasewait.h"
+#include "client/shell/helpers/databasewait.h"
 
 #include "client/data/db/database.h"
 
