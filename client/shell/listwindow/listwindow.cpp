@@ -9,6 +9,7 @@
 #include "client/shell/appstate.h"
 #include "client/shell/grid/datagrid.h"
 #include "client/shell/grid/setupgrid.h"
+#include "client/shell/helpers/shellmessages.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -197,7 +198,10 @@ void ListWindow::reload()
         m_grid->refreshFooter();
     } catch (const DbError &error) {
         m_lastQuery = {};
-        QMessageBox::critical(this, u"错误"_s, error.message());
+        if (error.isLockTimeout()) // another client's upgrade held the table
+            ShellMessages::dbError(this, error);
+        else
+            QMessageBox::critical(this, u"错误"_s, error.message());
     }
     Q_EMIT reloaded();
 }
