@@ -1,6 +1,7 @@
 #include "admin/admincommand.h"
 
 #include "client/data/db/database.h"
+#include "client/data/db/dbdate.h"
 #include "client/data/db/dberror.h"
 #include "client/data/db/dialect.h"
 #include "client/data/db/sqlrun.h"
@@ -74,7 +75,7 @@ struct DemoGoods
 
 void fillDemoData(const QSqlDatabase &db, const AdminContext &context)
 {
-    const QDateTime today = context.today.startOfDay();
+    const QVariant today = DbDate::value(context.today);
     QHash<QString, int> storages;
     for (const auto &[code, name] : QList<QPair<QString, QString>>{{u"01"_s, u"总仓库"_s}, {u"02"_s, u"门市部仓库"_s}, {u"03"_s, u"原料仓库"_s}})
         storages.insert(name, insertRow(db, u"StorageInfo"_s, u"StorageID"_s, {{u"StorageCode"_s, code}, {u"StorageName"_s, name}, {u"Remark"_s, QString()}}));

@@ -2,6 +2,7 @@
 #include "client/data/db/database.h"
 #include "client/masterdata/masterdatawindows.h"
 #include "client/shell/appstate.h"
+#include "client/shell/helpers/databasewait.h"
 #include "client/shell/mainwindow.h"
 #include "client/shell/startup/connectdatabase.h"
 #include "client/shell/startup/splashwindow.h"
@@ -85,6 +86,7 @@ int main(int argc, char *argv[])
     QApplication::processEvents();
 
     PrepareProgramState(options.programFolder);
+    InstallDatabaseWaitCursor();
     // Each area's windows, from its registration file.
     registerWindows(masterDataWindows());
     // The window handles its own first show: caption, grid style and the tray icon.

@@ -1,10 +1,12 @@
 #include "client/data/db/database.h"
+#include "client/data/db/dbdate.h"
 #include "client/data/db/dberror.h"
 #include "client/data/db/dialect.h"
 #include "client/data/db/sqlrun.h"
 #include "client/data/db/transaction.h"
 #include "tests/support/testdb.h"
 
+#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
@@ -23,6 +25,9 @@ private Q_SLOTS:
     void dialectSeesTablesAndColumns();
     void moneyKeepsFourDecimals();
     void serverTimeIsNow();
+    void datesAreStoredInOneForm_data();
+    void datesAreStoredInOneForm();
+    void lockHeldByAnotherClientTimesOut();
 
 private:
     QSqlDatabase db() const { return Database::connection(); }
@@ -130,6 +135,102 @@ void TestDatabase::serverTimeIsNow()
     const QDateTime now = Dialect::serverNow(db());
     QVERIFY(now.isValid());
     QVERIFY(qAbs(now.secsTo(QDateTime::currentDateTime())) < 120);
+}
+
+void TestDatabase::datesAreStoredInOneForm_data()
+{
+    QTest::addColumn<QVariant>("given");
+    QTest::addColumn<QString>("stored"); // the text SQLite holds, the wall-clock time PostgreSQL holds
+    QTest::newRow("date") << QVariant(QDate(2024, 3, 5)) << u"2024-03-05 00:00:00.000"_s;
+    QTest::newRow("date and time") << QVariant(QDateTime(QDate(2024, 3, 5), QTime(9, 8, 7, 6))) << u"2024-03-05 09:08:07.006"_s;
+    QTest::newRow("time read back as UTC keeps its hours")
+        << QVariant(QDateTime(QDate(2024, 3, 5), QTime(23, 30), Qt::UTC)) << u"2024-03-05 23:30:00.000"_s;
+    QTest::newRow("text date") << QVariant(u"2024-03-05"_s) << u"2024-03-05 00:00:00.000"_s;
+    QTest::newRow("text with T") << QVariant(u"2024-03-05T10:20:30.400"_s) << u"2024-03-05 10:20:30.400"_s;
+    QTest::newRow("text without seconds") << QVariant(u"2024-03-05 10:20"_s) << u"2024-03-05 10:20:00.000"_s;
+    QTest::newRow("null") << QVariant(QMetaType(QMetaType::QDate)) << u"<null>"_s;
+}
+
+void TestDatabase::datesAreStoredInOneForm()
+{
+    QFETCH(QVariant, given);
+    QFETCH(QString, stored);
+    runBound(db(), u"Create Table Dated (D "_s + Dialect::typeName(db(), Dialect::ColumnType::Date) + u")"_s);
+    runBound(db(), u"Insert Into Dated (D) Values (:d)"_s, {{u":d"_s, DbDate::value(given)}});
+    const QVariant back = queryScalar(db(), u"Select D From Dated"_s);
+    if (stored == u"<null>"_s) {
+        QVERIFY(back.isNull());
+        QVERIFY(!DbDate::read(back).isValid());
+        return;
+    }
+    if (!Dialect::isPostgres(db()))
+        QCOMPARE(back.toString(), stored);
+    QCOMPARE(DbDate::read(back), QDateTime::fromString(stored, u"yyyy-MM-dd HH:mm:ss.zzz"_s));
+    // A filter bound through the same helper compares like with like.
+    QCOMPARE(queryScalar(db(), u"Select Count(*) From Dated Where D = :d"_s, {{u":d"_s, DbDate::value(DbDate::read(back))}}).toInt(), 1);
+}
+
+// Another client holds a write lock longer than this one waits: the statement fails as a
+// lock time-out, and its transaction leaves nothing behind.
+void TestDatabase::lockHeldByAnotherClientTimesOut()
+{
+    runBound(db(), u"Insert Into Item (Name) Values ('shared')"_s);
+    Database::setLockWaitMs(300);
+    QList<int> waits; // what a window would be told while it waits
+    Database::setWaitHandler([&waits](int waitedMs) { waits << waitedMs; });
+    const struct Restore {
+        ~Restore()
+        {
+            Database::setLockWaitMs(Database::DefaultLockWaitMs);
+            Database::setWaitHandler({});
+        }
+    } restore;
+    QVERIFY(Database::open(TestDb::current()));
+    const QString name = u"other-client"_s;
+    {
+        QSqlDatabase other = Database::openNamed(name, TestDb::current());
+        QVERIFY(other.isValid());
+        Transaction held(other);
+        runBound(other, u"Update Item Set Name = 'theirs' Where ItemID = 1"_s);
+
+        QElapsedTimer waited;
+        waited.start();
+        try {
+            Transaction tx(db());
+            runBound(db(), u"Insert Into Item (Name) Values ('mine')"_s);
+            runBound(db(), u"Update Item Set Name = 'mine too' Where ItemID = 1"_s);
+            tx.commit();
+            QFAIL("the second client did not wait for the first");
+        } catch (const DbError &error) {
+            QVERIFY2(error.isLockTimeout(), qPrintable(error.message()));
+        }
+        QVERIFY(waited.elapsed() >= 250); // it did wait before giving up
+        if (Dialect::isPostgres(db())) {
+            QVERIFY(waits.isEmpty()); // blocked inside the server call
+        } else {
+            QVERIFY(waits.size() > 1);
+            QVERIFY(waits.last() < 300 && waits.last() >= waits.first());
+        }
+        QVERIFY(!Transaction::isActive(db()));
+        held.rollback();
+    }
+    QSqlDatabase::removeDatabase(name);
+    QCOMPARE(count(u"Item"_s), 1);
+    QCOMPARE(QueryScalarText(db(), u"Select Name From Item"_s), u"shared"_s);
+
+    // Once the other client is done the same work goes through; other failures are no time-out.
+    {
+        Transaction tx(db());
+        runBound(db(), u"Update Item Set Name = 'mine' Where ItemID = 1"_s);
+        tx.commit();
+    }
+    QCOMPARE(QueryScalarText(db(), u"Select Name From Item"_s), u"mine"_s);
+    try {
+        runBound(db(), u"Insert Into NoSuchTable (X) Values (1)"_s);
+        QFAIL("no error");
+    } catch (const DbError &error) {
+        QVERIFY(!error.isLockTimeout());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDatabase)

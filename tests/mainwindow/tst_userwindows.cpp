@@ -2,7 +2,10 @@
 #include "client/data/auth/passwordhash.h"
 #include "client/data/auth/roleadmin.h"
 #include "client/data/auth/useradmin.h"
+#include "client/data/db/dialect.h"
 #include "client/data/db/sqlrun.h"
+#include "client/data/db/transaction.h"
+#include "client/shell/helpers/databasewait.h"
 #include "client/shell/users/fm_roleinfo.h"
 #include "client/shell/users/rolelistwindow.h"
 #include "client/shell/users/userlistwindow.h"
@@ -10,6 +13,7 @@
 #include "shelltestsupport.h"
 
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
@@ -30,6 +34,7 @@ private Q_SLOTS:
     void userEditorRefusesEmptyName();
     void userListProtectsAdministrator();
     void roleEditorSavesCheckedRights();
+    void userEditorSaysWhenTheDatabaseIsBusy();
 
 private:
     QSqlDatabase db() const { return Database::connection(); }
@@ -162,6 +167,54 @@ void TestUserWindows::roleEditorSavesCheckedRights()
     QVERIFY(log.shown.isEmpty());
     QCOMPARE(list.model()->rowCount(), 0);
     QCOMPARE(scalar(u"Select Count(*) From RoleRight Where RoleID=:id"_s, role), 0);
+}
+
+// Another client holds the database while a user is saved: the pointer shows the wait
+// (SQLite tells while it waits), then the system's words name the cause and nothing is saved.
+void TestUserWindows::userEditorSaysWhenTheDatabaseIsBusy()
+{
+    InstallDatabaseWaitCursor();
+    Database::setLockWaitMs(300);
+    const struct Restore {
+        ~Restore()
+        {
+            Database::setLockWaitMs(Database::DefaultLockWaitMs);
+            Database::setWaitHandler({});
+        }
+    } restore;
+    QVERIFY(Database::open(TestDb::current()));
+    const int users = queryScalar(db(), u"Select Count(*) From UserInfo"_s).toInt();
+    const QString name = u"other-client"_s;
+    {
+        QSqlDatabase other = Database::openNamed(name, TestDb::current());
+        QVERIFY(other.isValid());
+        Transaction held(other);
+        if (Dialect::isPostgres(other))
+            runBound(other, u"Lock Table UserInfo In Exclusive Mode"_s);
+
+        MessageLog log;
+        Fm_UserInfo add(0);
+        add.userNameEdit()->setText(u"王五"_s);
+        add.loginNameEdit()->setText(u"wangwu"_s);
+        add.accept();
+        QCOMPARE(log.shown.size(), 1);
+        QCOMPARE(log.shown.first().first, ShellMessages::Kind::Information);
+        QCOMPARE(log.shown.first().second, QString::fromUtf16(ShellMessages::DatabaseBusyText));
+        QVERIFY(add.result() != QDialog::Accepted);
+        if (!Dialect::isPostgres(db())) {
+            QVERIFY(QGuiApplication::overrideCursor());
+            QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        }
+        QCoreApplication::processEvents();
+        QVERIFY(!QGuiApplication::overrideCursor());
+        held.rollback();
+
+        QCOMPARE(queryScalar(db(), u"Select Count(*) From UserInfo"_s).toInt(), users);
+        add.accept(); // the other client is done: the same save goes through
+        QCOMPARE(add.result(), int(QDialog::Accepted));
+    }
+    QSqlDatabase::removeDatabase(name);
+    QCOMPARE(queryScalar(db(), u"Select Count(*) From UserInfo"_s).toInt(), users + 1);
 }
 
 QTEST_MAIN(TestUserWindows)

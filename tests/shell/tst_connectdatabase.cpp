@@ -1,5 +1,8 @@
 #include "client/data/db/database.h"
+#include "client/data/db/dialect.h"
+#include "client/data/db/sqlrun.h"
 #include "client/data/schema/schema.h"
+#include "client/data/schema/upgrade.h"
 #include "client/shell/appstate.h"
 #include "client/shell/startup/connectdatabase.h"
 #include "client/shell/startup/serversetdialog.h"
@@ -38,6 +41,7 @@ private Q_SLOTS:
     void recordAloneStillConnects();
     void databaseRefusingGivesTheSettingsDialog();
     void failedUpgradeLeavesTheConnectionOpen();
+    void upgradeByAnotherClientFailsCleanly();
 
 private:
     bool startBroker(const QStringList &extra = {});
@@ -247,6 +251,64 @@ void TestConnectDatabase::failedUpgradeLeavesTheConnectionOpen()
     QCOMPARE(m_messages, QStringList{u"数据库无法连接!"_s});
     QCOMPARE(m_dialogs, QStringList{u"Fm_ServerSet"_s});
     QVERIFY(IsDatabaseConnected());
+}
+
+// Another client holds the upgrade's lock past the wait: the connection fails in the
+// system's words, without the settings dialog, and no key typed meanwhile reaches a window.
+void TestConnectDatabase::upgradeByAnotherClientFailsCleanly()
+{
+    Database::setLockWaitMs(300);
+    const struct Restore { ~Restore() { Database::setLockWaitMs(Database::DefaultLockWaitMs); } } restore;
+    const QString name = u"other-client"_s;
+    QSqlDatabase other = Database::openNamed(name, m_db);
+    QVERIFY(other.isValid());
+    runBound(other, Dialect::isPostgres(other) ? u"Select pg_advisory_lock(%1)"_s.arg(UpgradeLockKey) : u"Begin Immediate"_s);
+
+    FakeBroker broker;
+    broker.clientPort = m_clientPort;
+    broker.replyText = ConnectionString::build(m_db);
+    pointClientAt(u"127.0.0.1"_s, broker.port());
+
+    // A window that counts the keys reaching it; F9 is typed once the upgrade has begun.
+    QWidget probe;
+    int keysReceived = 0;
+    bool typed = false;
+    struct KeyCounter : QObject
+    {
+        int *count;
+        explicit KeyCounter(int *c) : count(c) {}
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::KeyPress)
+                ++*count;
+            return false;
+        }
+    } counter(&keysReceived);
+    probe.installEventFilter(&counter);
+    SplashWindow splash;
+    QTimer typist;
+    connect(&typist, &QTimer::timeout, this, [&] {
+        if (!typed && splash.status().startsWith(u"正在升级数据库"_s)) {
+            typed = true;
+            QTest::keyClick(&probe, Qt::Key_F9);
+        }
+    });
+    typist.start(0);
+
+    QVERIFY(!ConnectDatabase(nullptr));
+    QCOMPARE(m_messages, QStringList{QString::fromUtf16(UpgradeBusyText)});
+    QCOMPARE(m_dialogs, QStringList());
+    QVERIFY(!IsDatabaseConnected());
+    QVERIFY(typed);
+    QCOMPARE(keysReceived, 0);
+
+    runBound(other, Dialect::isPostgres(other) ? u"Select pg_advisory_unlock(%1)"_s.arg(UpgradeLockKey) : u"Rollback"_s);
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase(name);
+    QVERIFY(ConnectDatabase(nullptr)); // "登录" again once the other client is done
+    QTest::keyClick(&probe, Qt::Key_F9);
+    QCOMPARE(keysReceived, 1);
 }
 
 QTEST_MAIN(TestConnectDatabase)

@@ -1,7 +1,11 @@
 #include "client/data/db/database.h"
 
+#include <QElapsedTimer>
+#include <QLibrary>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -9,16 +13,52 @@ namespace Database {
 
 namespace {
 ConnectionSettings g_settings;
+int g_lockWaitMs = DefaultLockWaitMs;
+WaitHandler g_waitHandler;
+
+// SQLite's busy handler: waits for the other client up to the lock wait, telling the wait
+// handler meanwhile. Returning 0 gives up, and the statement fails as busy.
+int onSqliteBusy(void *, int attempt)
+{
+    thread_local QElapsedTimer waited;
+    if (attempt == 0)
+        waited.start();
+    const qint64 elapsed = waited.elapsed();
+    if (elapsed >= g_lockWaitMs)
+        return 0;
+    if (g_waitHandler)
+        g_waitHandler(int(elapsed));
+    QThread::msleep(attempt < 10 ? attempt + 1 : 20);
+    return 1;
+}
+
+// Installs onSqliteBusy on the connection through the SQLite library the driver itself
+// uses; where it cannot be found the driver's plain busy time-out stays in force.
+void installSqliteBusyHandler(const QSqlDatabase &db)
+{
+    using SetBusyHandler = int (*)(void *, int (*)(void *, int), void *);
+    static const auto setBusyHandler =
+        reinterpret_cast<SetBusyHandler>(QLibrary::resolve(u"sqlite3"_s, 0, "sqlite3_busy_handler"));
+    const QVariant handle = db.driver()->handle();
+    if (!setBusyHandler || !handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return;
+    if (void *connection = *static_cast<void *const *>(handle.constData()))
+        setBusyHandler(connection, onSqliteBusy, nullptr);
+}
 
 void prepareSession(QSqlDatabase &db)
 {
     QSqlQuery q(db);
     if (db.driverName() == u"QSQLITE"_s) {
         // Several clients may share one file: wait for a lock instead of failing at once.
+        installSqliteBusyHandler(db);
         q.exec(u"PRAGMA journal_mode=WAL"_s);
         q.exec(u"PRAGMA synchronous=NORMAL"_s);
     } else {
         q.exec(u"SET client_min_messages TO WARNING"_s);
+        // A row or table lock held by another client is waited for as long as on SQLite,
+        // then the statement fails (and its transaction rolls back) instead of hanging.
+        q.exec(u"SET lock_timeout TO %1"_s.arg(g_lockWaitMs));
     }
 }
 } // namespace
@@ -45,7 +85,7 @@ QSqlDatabase openNamed(const QString &name, const ConnectionSettings &settings, 
         db.setPassword(settings.password);
         db.setConnectOptions(u"connect_timeout=5"_s);
     } else {
-        db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=30000"_s);
+        db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=%1"_s.arg(g_lockWaitMs));
     }
     if (!db.open()) {
         if (error)
@@ -56,6 +96,21 @@ QSqlDatabase openNamed(const QString &name, const ConnectionSettings &settings, 
     }
     prepareSession(db);
     return db;
+}
+
+int lockWaitMs()
+{
+    return g_lockWaitMs;
+}
+
+void setLockWaitMs(int milliseconds)
+{
+    g_lockWaitMs = qMax(1, milliseconds); // PostgreSQL reads 0 as "wait for ever"
+}
+
+void setWaitHandler(WaitHandler handler)
+{
+    g_waitHandler = std::move(handler);
 }
 
 bool open(const ConnectionSettings &settings, QString *error)

@@ -62,7 +62,7 @@ void dateParts(const QVariant &value, QDate *date, int *msecs)
 
 QVariant dateValue(const QDate &date)
 {
-    return date.isValid() ? QVariant(date) : QVariant(QMetaType(QMetaType::QDate));
+    return DbDate::value(date);
 }
 
 QVariant moneyValue(double value)
@@ -232,8 +232,8 @@ void flushBatches(const QSqlDatabase &db, BatchLedger &ledger)
             insert.bindValue(4, b->priceNull ? QVariant(QMetaType(QMetaType::Double)) : moneyValue(b->price));
             insert.bindValue(5, b->stockBillId.isNull() ? QVariant(QMetaType(QMetaType::Int)) : b->stockBillId);
             insert.bindValue(6, b->stockDetailId.isNull() ? QVariant(QMetaType(QMetaType::Int)) : b->stockDetailId);
-            insert.bindValue(7, b->produceDate.isNull() ? dateValue({}) : b->produceDate);
-            insert.bindValue(8, b->periodOfValidity.isNull() ? dateValue({}) : b->periodOfValidity);
+            insert.bindValue(7, DbDate::value(b->produceDate));
+            insert.bindValue(8, DbDate::value(b->periodOfValidity));
             insert.bindValue(9, dateValue(b->addDate));
             insert.bindValue(10, b->batchNoNull ? QVariant(QMetaType(QMetaType::QString)) : QVariant(b->batchNo));
             execPrepared(insert);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/data/db/dbdate.h"
 #include "client/data/ledger/batchledger.h"
 
 #include <QHash>

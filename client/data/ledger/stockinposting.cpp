@@ -64,8 +64,8 @@ bool PostStockBill(const QSqlDatabase &db, const LedgerContext &context, int sto
             insert.bindValue(4, price.isNull() ? QVariant(QMetaType(QMetaType::Double)) : price);
             insert.bindValue(5, stockBillId);
             insert.bindValue(6, lines.value(0).toInt());
-            insert.bindValue(7, lines.isNull(5) ? Io::dateValue({}) : lines.value(5));
-            insert.bindValue(8, lines.isNull(6) ? Io::dateValue({}) : lines.value(6));
+            insert.bindValue(7, DbDate::value(lines.value(5)));
+            insert.bindValue(8, DbDate::value(lines.value(6)));
             insert.bindValue(9, Io::dateValue(context.today));
             if (!insert.exec())
                 throw DbError(insert.lastError(), insertSql);

@@ -1,5 +1,6 @@
 #include "client/data/query/listquery.h"
 
+#include "client/data/db/dbdate.h"
 #include "client/data/db/dberror.h"
 #include "client/data/db/sqlrun.h"
 
@@ -56,7 +57,7 @@ ListQuery &ListQuery::whereDateFrom(const QString &column, const QString &placeh
 {
     if (!date.isValid())
         return *this;
-    return where(column + u" >= "_s + placeholder, placeholder, QDateTime(date, QTime(0, 0)));
+    return where(column + u" >= "_s + placeholder, placeholder, DbDate::value(date));
 }
 
 ListQuery &ListQuery::whereDateTo(const QString &column, const QString &placeholder, const QDate &date)
@@ -64,7 +65,7 @@ ListQuery &ListQuery::whereDateTo(const QString &column, const QString &placehol
     if (!date.isValid())
         return *this;
     // "<= day" would drop the bills of that day that carry a time; "< next day" keeps them.
-    return where(column + u" < "_s + placeholder, placeholder, QDateTime(date.addDays(1), QTime(0, 0)));
+    return where(column + u" < "_s + placeholder, placeholder, DbDate::value(date.addDays(1)));
 }
 
 ListQuery &ListQuery::tail(const QString &fragment)

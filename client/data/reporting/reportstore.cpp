@@ -1,5 +1,6 @@
 #include "client/data/reporting/reportstore.h"
 
+#include "client/data/db/dbdate.h"
 #include "client/data/db/dialect.h"
 #include "client/data/db/sqlrun.h"
 #include "client/data/db/transaction.h"
@@ -118,7 +119,7 @@ int add(const QSqlDatabase &db, int typeId, int twoTypeId, const QString &name, 
     return insertReturningId(db, uR"(Insert Into ReportList (ReportTypeID, TwoTypeID, ReportName, AddDate, IsDefault, PrintRowCount, Remark, ReportContent)
                                      Values (:t, :s, :n, :d, 0, 0, :r, :c))"_s,
                              {{u":t"_s, typeId}, {u":s"_s, twoTypeId}, {u":n"_s, name},
-                              {u":d"_s, QDateTime::currentDateTime()}, {u":r"_s, QString()}, {u":c"_s, blob(content)}});
+                              {u":d"_s, DbDate::value(QDateTime::currentDateTime())}, {u":r"_s, QString()}, {u":c"_s, blob(content)}});
 }
 
 void saveContent(const QSqlDatabase &db, int reportId, const QByteArray &content)
@@ -155,7 +156,7 @@ int copy(const QSqlDatabase &db, int sourceId, int typeId, int twoTypeId)
     return insertReturningId(db, uR"(Insert Into ReportList (ReportTypeID, TwoTypeID, ReportName, AddDate, IsDefault, PrintRowCount, Remark, ReportContent)
                                      Values (:t, :s, :n, :d, 0, :p, :r, :c))"_s,
                              {{u":t"_s, typeId}, {u":s"_s, twoTypeId}, {u":n"_s, q.value(0).toString()},
-                              {u":d"_s, QDateTime::currentDateTime()}, {u":p"_s, q.value(1).toInt()},
+                              {u":d"_s, DbDate::value(QDateTime::currentDateTime())}, {u":p"_s, q.value(1).toInt()},
                               {u":r"_s, q.value(2).toString()}, {u":c"_s, blob(q.value(3).toByteArray())}});
 }
 

@@ -1,5 +1,6 @@
 #include "client/data/schema/accountbalances.h"
 
+#include "client/data/db/dbdate.h"
 #include "client/data/db/sqlrun.h"
 
 #include <QDateTime>
@@ -47,13 +48,12 @@ double rewriteRunningBalance(const QSqlDatabase &db, int accountId, const QVaria
 
 void recomputeAllAccountBalances(const QSqlDatabase &db)
 {
-    // Dates go back to the database as they were read, so they compare the way it stores them.
     // An account without an opening date is recomputed over its whole journal.
-    const QVariant beginning = QDate(1900, 1, 1).startOfDay();
+    const QVariant beginning = DbDate::value(QDate(1900, 1, 1));
     QList<QPair<int, QVariant>> accounts;
     QSqlQuery query = runForward(db, u"Select AccountID, StartDate From Account Order By StartDate Desc NULLS LAST"_s);
     while (query.next())
-        accounts.append({query.value(0).toInt(), query.isNull(1) ? beginning : query.value(1)});
+        accounts.append({query.value(0).toInt(), query.isNull(1) ? beginning : DbDate::value(query.value(1))});
     query.finish();
     for (const auto &[accountId, start] : std::as_const(accounts)) {
         const double balance = rewriteRunningBalance(db, accountId, start);

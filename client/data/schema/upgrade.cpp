@@ -1,5 +1,7 @@
 #include "client/data/schema/upgrade.h"
 
+#include "client/data/db/database.h"
+#include "client/data/db/dbdate.h"
 #include "client/data/db/dberror.h"
 #include "client/data/db/dialect.h"
 #include "client/data/db/sqlrun.h"
@@ -11,27 +13,53 @@
 #include "client/data/text/pinyin.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThread>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+// Lets open windows repaint between steps and while waiting; typed keys and clicks stay
+// queued until the upgrade is over, so no command (a second login) starts meanwhile.
+void keepWindowsPainted()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+DbError busyUpgrading(const QString &statement)
+{
+    return DbError(QString::fromUtf16(UpgradeBusyText), statement, DbError::Kind::LockTimeout);
+}
+
 // Session lock on PostgreSQL, taken before the first step and released after the last
 // (also when a step fails). SQLite needs none: every step runs in an immediate
-// transaction, which already keeps a second writer out.
+// transaction, which already keeps a second writer out. The lock is asked for again and
+// again until the connection's lock wait is over, so the splash keeps painting.
 class UpgradeLock
 {
 public:
     explicit UpgradeLock(const QSqlDatabase &db)
-        : m_db(db), m_held(Dialect::isPostgres(db))
+        : m_db(db), m_held(false)
     {
-        if (m_held)
-            runBound(m_db, u"Select pg_advisory_lock(%1)"_s.arg(Key));
+        if (!Dialect::isPostgres(db))
+            return;
+        const QString sql = u"Select pg_try_advisory_lock(%1)"_s.arg(Key);
+        QElapsedTimer waited;
+        waited.start();
+        while (!queryScalar(m_db, sql).toBool()) {
+            if (waited.elapsed() >= Database::lockWaitMs())
+                throw busyUpgrading(sql);
+            keepWindowsPainted();
+            QThread::msleep(50);
+        }
+        m_held = true;
     }
     ~UpgradeLock()
     {
@@ -44,7 +72,7 @@ public:
     UpgradeLock &operator=(const UpgradeLock &) = delete;
 
 private:
-    static constexpr qint64 Key = 0x50656c6461; // shared by every client of the database
+    static constexpr qint64 Key = UpgradeLockKey;
     QSqlDatabase m_db;
     bool m_held;
 };
@@ -165,6 +193,31 @@ void logOnce(Upgrade &u, const QString &code, const QString &title)
 
 // --- the steps -------------------------------------------------------------------------
 
+// Dates were once written in several text forms ("2024-03-05", "2024-03-05T00:00:00.000"),
+// which SQLite compares as text: a filter from day D missed day D's rows. Every date
+// column is rewritten in the one form DbDate writes; text that is no date stays as it is.
+void normaliseStoredDatesOnce(Upgrade &u)
+{
+    if (u.state.isLogged(u"2026121401"_s))
+        return;
+    if (!Dialect::isPostgres(u.db)) {
+        QList<QPair<QString, QString>> columns;
+        for (const QString &table : Dialect::tableNames(u.db)) {
+            QSqlQuery info = runForward(u.db, u"Pragma table_info("_s + table + u")"_s);
+            while (info.next()) {
+                const QString type = info.value(u"type"_s).toString().toLower();
+                if (type == u"datetime"_s || type == u"date"_s || type == u"timestamp"_s)
+                    columns.append({table, info.value(u"name"_s).toString()});
+            }
+        }
+        for (const auto &[table, column] : std::as_const(columns))
+            u.run(u"Update %1 Set %2 = strftime(:form, %2) Where typeof(%2) = 'text' And strftime(:check, %2) <> %2"_s
+                      .arg(table, column),
+                  {{u":form"_s, QString::fromUtf16(DbDate::SqliteFormat)}, {u":check"_s, QString::fromUtf16(DbDate::SqliteFormat)}});
+    }
+    u.log(u"2026121401"_s, u"统一日期格式"_s);
+}
+
 void addShipmentCarriage(Upgrade &u)
 {
     addMissingColumns(u, u"ShipmentBill"_s, {u"Carriage $MoneyType null"_s});
@@ -209,9 +262,46 @@ bool moveDetailKeyIsGenerated(const QSqlDatabase &db)
     return false;
 }
 
+// Lines of the old table that share an id cannot all keep it under a key: the first of
+// each id (in the table's own order) keeps it, the others are taken out. Returns them,
+// one text per line naming every value, for the log.
+QStringList dropDuplicateMoveDetailIds(Upgrade &u)
+{
+    const bool pg = Dialect::isPostgres(u.db);
+    const QString rowKey = pg ? u"ctid"_s : u"rowid"_s;
+    QSqlQuery lines = runForward(u.db, uR"(Select %1 As RowKeyText, O.* From GoodsMoveDetailOld O
+                                            Where MoveDetailID In (Select MoveDetailID From GoodsMoveDetailOld
+                                                                    Group By MoveDetailID Having Count(*) > 1)
+                                            Order By MoveDetailID, %2)"_s
+                                          .arg(pg ? u"ctid::text"_s : u"rowid"_s, rowKey));
+    QStringList dropped;
+    QStringList keys;
+    QVariant lastId;
+    while (lines.next()) {
+        const QSqlRecord record = lines.record();
+        const QVariant id = lines.value(u"MoveDetailID"_s);
+        if (id != lastId) {
+            lastId = id;
+            continue;
+        }
+        QStringList values;
+        for (int i = 1; i < record.count(); ++i)
+            values << record.fieldName(i) + u'=' + (lines.isNull(i) ? u"null"_s : lines.value(i).toString());
+        dropped << values.join(u", "_s);
+        keys << lines.value(0).toString();
+    }
+    lines.finish();
+    const QString remove = pg ? u"Delete From GoodsMoveDetailOld Where ctid = Cast(:row As tid)"_s
+                              : u"Delete From GoodsMoveDetailOld Where rowid = :row"_s;
+    for (const QString &key : std::as_const(keys))
+        u.run(remove, {{u":row"_s, key}});
+    return dropped;
+}
+
 // An older GoodsMoveDetail whose key was not generated: recreate it with a generated key
-// and carry the existing lines over (ids kept), rather than dropping them.
-void rebuildGoodsMoveDetail(Upgrade &u)
+// and carry the existing lines over (ids kept), rather than dropping them. Returns the
+// lines left out for a duplicate id.
+QStringList rebuildGoodsMoveDetail(Upgrade &u)
 {
     const QSqlDatabase &db = u.db;
     const bool pg = Dialect::isPostgres(db);
@@ -236,6 +326,7 @@ void rebuildGoodsMoveDetail(Upgrade &u)
             shared << newColumns.fieldName(i);
     }
     const bool keepsIds = shared.contains(u"MoveDetailID"_s, Qt::CaseInsensitive);
+    const QStringList dropped = keepsIds ? dropDuplicateMoveDetailIds(u) : QStringList();
     QStringList withoutId = shared;
     withoutId.removeIf([](const QString &c) { return c.compare(u"MoveDetailID"_s, Qt::CaseInsensitive) == 0; });
     if (keepsIds) {
@@ -250,17 +341,26 @@ void rebuildGoodsMoveDetail(Upgrade &u)
                   .arg(withoutId.join(u", "_s), keepsIds ? u" Where MoveDetailID Is Null"_s : QString()));
     }
     u.run(u"Drop Table GoodsMoveDetailOld"_s);
+    return dropped;
 }
 
 void makeMoveDetailKeyGenerated(Upgrade &u)
 {
     if (u.state.isLogged(u"2010032201"_s))
         return;
+    QStringList dropped;
     if (!u.state.hasTable(u"GoodsMoveDetail"_s))
         u.run(SchemaScript::tableStatements(u.db, u"base.sql"_s, u"GoodsMoveDetail"_s));
     else if (!moveDetailKeyIsGenerated(u.db))
-        rebuildGoodsMoveDetail(u);
+        dropped = rebuildGoodsMoveDetail(u);
     u.log(u"2010032201"_s, u"改为自增字段"_s);
+    if (dropped.isEmpty())
+        return;
+    // Every line left out goes to the program's log in full; the step's row says how many.
+    for (const QString &line : std::as_const(dropped))
+        qWarning("GoodsMoveDetail line left out for a duplicate id: %s", qUtf8Printable(line));
+    u.run(u"Update DBUpdateLog Set Remark = :remark Where LogCode = '2010032201'"_s,
+          {{u":remark"_s, (u"重复编号的明细未保留 %1 行: "_s.arg(dropped.size()) + dropped.join(u"; "_s)).left(255)}});
 }
 
 void addFormulaTables(Upgrade &u)
@@ -389,6 +489,40 @@ void makeBillCodesUnique(Upgrade &u)
     }
 }
 
+// Ids, names and sources that later texts outgrow; PostgreSQL refuses what does not fit
+// (SQLite keeps any length in any column).
+void widenLaterColumns(Upgrade &u)
+{
+    if (!Dialect::isPostgres(u.db))
+        return;
+    struct Wider { const char16_t *table; const char16_t *column; int width; }; // width 0: int
+    static const Wider columns[] = {
+        {u"balance", u"prikey", 0},           {u"stockbill", u"shipmentbillid", 0},
+        {u"shipmentbill", u"stockbillid", 0}, {u"scorehistory", u"source", 150},
+        {u"shipmentbill", u"makebillman", 50}, {u"shipmentbill", u"manager", 50},
+        {u"goodsmove", u"manager", 50},       {u"stockcheck", u"manager", 50},
+        {u"payreg", u"receiveman", 50},       {u"receivereg", u"payman", 50},
+    };
+    QSqlQuery current = runForward(u.db, uR"(Select table_name, column_name, data_type, character_maximum_length
+                                               From information_schema.columns Where table_schema = current_schema())"_s);
+    QHash<QString, QPair<QString, int>> types; // "table.column" -> type, width
+    while (current.next())
+        types.insert(current.value(0).toString() + u'.' + current.value(1).toString(),
+                     {current.value(2).toString(), current.value(3).toInt()});
+    current.finish();
+    for (const Wider &wider : columns) {
+        const QString table = QString::fromUtf16(wider.table);
+        const QString column = QString::fromUtf16(wider.column);
+        const auto found = types.constFind(table + u'.' + column);
+        if (found == types.cend())
+            continue;
+        if (wider.width == 0 && found->first == u"smallint"_s)
+            u.run(u"Alter Table %1 Alter Column %2 Type integer"_s.arg(table, column));
+        else if (wider.width > 0 && found->second > 0 && found->second < wider.width)
+            u.run(u"Alter Table %1 Alter Column %2 Type varchar(%3)"_s.arg(table, column).arg(wider.width));
+    }
+}
+
 using Step = void (*)(Upgrade &);
 
 void runStep(Upgrade &u, Step step)
@@ -396,8 +530,7 @@ void runStep(Upgrade &u, Step step)
     Transaction tx(u.db, Transaction::Lock::Immediate);
     step(u);
     tx.commit();
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents();
+    keepWindowsPainted();
 }
 
 } // namespace
@@ -406,20 +539,26 @@ void UpgradeDatabase(const QSqlDatabase &db, const std::function<void(const QStr
 {
     if (progress)
         progress(u"正在升级数据库,请稍候..."_s + QString(10, u' '));
-    {
+    try {
         UpgradeLock lock(db);
         Upgrade upgrade{db, SchemaState(db)};
         if (!upgrade.state.hasTable(u"DBUpdateLog"_s))
             throw DbError(u"数据库中没有本系统的数据表，请先建立数据库 (pelda-admin init-db)"_s);
         LoadGoodFieldCustom(db);
-        for (Step step : {addShipmentCarriage, recomputeAccountBalancesOnce, addRightOrder, addRoleRightFlags,
+        for (Step step : {normaliseStoredDatesOnce, addShipmentCarriage, recomputeAccountBalancesOnce, addRightOrder, addRoleRightFlags,
                           makeMoveDetailKeyGenerated, addFormulaTables, addFormulaRight})
             runStep(upgrade, step);
         LoadDecimalLengths(db);
         for (Step step : {addSysConfig, fillGoodsSearchCodesOnce, addSysParam, makeSubUnitRateFloatOnce, addUpdateLog,
                           addShipmentPrintColumns, addShipmentCharges, addStockBillCharges, addStockDetailSizes,
-                          widenPasswordColumn, makeBillCodesUnique})
+                          widenPasswordColumn, makeBillCodesUnique, widenLaterColumns})
             runStep(upgrade, step);
+    } catch (const DbError &error) {
+        // On SQLite a step waits for the write lock of another client that is upgrading
+        // (or writing) at the same moment; say so in the same words as on PostgreSQL.
+        if (error.isLockTimeout())
+            throw busyUpgrading(error.statement());
+        throw;
     }
     if (progress)
         progress(u"数据库升级完成..."_s + QString(12, u' '));

@@ -1,5 +1,6 @@
 #include "client/data/settings/updatelog.h"
 
+#include "client/data/db/dbdate.h"
 #include "client/data/db/dialect.h"
 #include "client/data/db/sqlrun.h"
 
@@ -21,6 +22,6 @@ void WriteUpdateLog(const QSqlDatabase &db, int operId, int userId, const QStrin
               {u":oldValue"_s, oldValue.left(100)},
               {u":newValue"_s, newValue.left(100)},
               {u":userId"_s, userId},
-              {u":addDate"_s, Dialect::serverNow(db)},
+              {u":addDate"_s, DbDate::value(Dialect::serverNow(db))},
               {u":remark"_s, remark.left(200)}});
 }

@@ -1,5 +1,6 @@
 #include "client/data/settings/upgradelog.h"
 
+#include "client/data/db/dbdate.h"
 #include "client/data/db/sqlrun.h"
 
 #include <QDate>
@@ -14,5 +15,5 @@ bool IsUpgradeLogged(const QSqlDatabase &db, const QString &code)
 void WriteUpgradeLog(const QSqlDatabase &db, const QString &code, const QString &title)
 {
     runBound(db, u"Insert Into DBUpdateLog (LogDate, LogCode, LogTitle) Values (:date, :code, :title)"_s,
-             {{u":date"_s, QDate::currentDate()}, {u":code"_s, code}, {u":title"_s, title}});
+             {{u":date"_s, DbDate::value(QDate::currentDate())}, {u":code"_s, code}, {u":title"_s, title}});
 }

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QGuiApplication>
 
+#include <optional>
+
 namespace DataAction {
 
 Outcome run(QWidget *parent, const QString &question, const std::function<void()> &routine)
@@ -15,6 +17,7 @@ Outcome run(QWidget *parent, const QString &question, const std::function<void()
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     Outcome outcome = Outcome::Done;
     QString message;
+    std::optional<DbError> failure;
     try {
         routine();
     } catch (const Refusal &refusal) {
@@ -22,14 +25,14 @@ Outcome run(QWidget *parent, const QString &question, const std::function<void()
         message = refusal.message();
     } catch (const DbError &error) {
         outcome = Outcome::Failed;
-        message = error.message();
+        failure = error;
     }
     // The box is shown with the normal cursor back.
     QGuiApplication::restoreOverrideCursor();
     if (outcome == Outcome::Refused)
         ShellMessages::inform(parent, message);
     else if (outcome == Outcome::Failed)
-        ShellMessages::error(parent, message);
+        ShellMessages::dbError(parent, *failure); // a lock time-out reads in the system's words
     return outcome;
 }
 

@@ -46,7 +46,11 @@ bool show(QWidget *parent, Kind kind, const QString &text)
 
 void dbError(QWidget *parent, const DbError &failure)
 {
-    show(parent, Kind::Error, failure.message());
+    // Another client held the data too long; the driver's text would not say so.
+    if (failure.isLockTimeout())
+        show(parent, Kind::Information, QString::fromUtf16(DatabaseBusyText));
+    else
+        show(parent, Kind::Error, failure.message());
 }
 
 }

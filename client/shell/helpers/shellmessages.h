@@ -19,8 +19,9 @@ inline void inform(QWidget *parent, const QString &text) { show(parent, Kind::In
 inline void warn(QWidget *parent, const QString &text) { show(parent, Kind::Warning, text); }
 inline void error(QWidget *parent, const QString &text) { show(parent, Kind::Error, text); }
 inline bool ask(QWidget *parent, const QString &text) { return show(parent, Kind::Question, text); }
-// The standard box for a failed statement.
+// The standard box for a failed statement; a lock time-out shows DatabaseBusyText.
 void dbError(QWidget *parent, const DbError &failure);
+inline constexpr const char16_t *DatabaseBusyText = u"数据库正被其他用户使用,请稍候再试";
 
 // Replaces the boxes (nullptr restores them). The handler gets what would be shown and
 // returns the answer to a question.

@@ -14,6 +14,7 @@
 #include "client/shell/grid/setupgrid.h"
 #include "client/shell/helpers/dataaction.h"
 #include "client/shell/listwindow/perioddialog.h"
+#include "client/shell/helpers/shellmessages.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -241,7 +242,10 @@ void ListWindow::reload()
         m_grid->refreshFooter();
     } catch (const DbError &error) {
         m_lastQuery = {};
-        QMessageBox::critical(this, u"错误"_s, error.message());
+        if (error.isLockTimeout()) // another client's upgrade held the table
+            ShellMessages::dbError(this, error);
+        else
+            QMessageBox::critical(this, u"错误"_s, error.message());
     }
     if (!m_keyField.isEmpty())
         selectKey(keep);

@@ -9,6 +9,7 @@
 #include "client/shell/startup/startupmessages.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -19,6 +20,35 @@ void prepareConnectedDatabase(const QSqlDatabase &db, const std::function<void(c
 }
 
 namespace {
+
+// While the upgrade holds the database-wide lock no command may start (a second login
+// would run against a half-upgraded schema): keys, clicks and shortcuts are dropped.
+class UserInputBlocker : public QObject
+{
+public:
+    UserInputBlocker() { if (qApp) qApp->installEventFilter(this); }
+    ~UserInputBlocker() override { if (qApp) qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
 
 void reportUpgradeProgress(const QString &text)
 {
@@ -55,8 +85,16 @@ bool ConnectDatabase(QWidget *parent)
     if (!Database::open(reply))
         return cannotConnect(parent);
     try {
+        const UserInputBlocker blocker;
         prepareConnectedDatabase(Database::connection(), reportUpgradeProgress);
-    } catch (const DbError &) {
+    } catch (const DbError &error) {
+        if (error.isLockTimeout()) {
+            // Another client is upgrading: nothing was changed and the settings are fine,
+            // so no settings dialog; the connection closes and "登录" tries again.
+            Database::close();
+            ShowInformation(parent, error.message());
+            return false;
+        }
         // The connection stays open; the upgrade runs again at the next start.
         return cannotConnect(parent);
     }

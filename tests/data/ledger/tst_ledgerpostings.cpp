@@ -1,9 +1,11 @@
+#include "client/data/db/dbdate.h"
 #include "client/data/db/dberror.h"
 #include "client/data/db/sqlrun.h"
 #include "client/data/db/transaction.h"
 #include "client/data/ledger/ledger.h"
 #include "client/data/ledger/ledgeractions.h"
 #include "client/data/ledger/ledgernotifier.h"
+#include "client/data/query/listquery.h"
 #include "tests/data/ledger/ledgerfixture.h"
 #include "tests/support/testdb.h"
 
@@ -66,6 +68,7 @@ private Q_SLOTS:
     void failureMidwayChangesNothing_data();
     void failureMidwayChangesNothing();
     void rebuildWritesEveryChangedRow();
+    void dayListFindsLedgerAndBillRows();
 
 private:
     int m_s1 = 0, m_s2 = 0;
@@ -532,6 +535,36 @@ void TestLedgerPostings::rebuildWritesEveryChangedRow()
     QCOMPARE(after.count(0.0), 1050);
     QCOMPARE(after.mid(1050), QList<double>(50, 1.0));
     QCLOSE(price2(queryScalar(db(), u"Select Max(DetailID) From ShipmentDetail"_s).toInt()).toDouble(), 2100.0 / 1050);
+}
+
+// The ledger dates its batches with the client's day, a bill carries the time it was saved;
+// a list of one day must find both, and nothing of the days around it.
+void TestLedgerPostings::dayListFindsLedgerAndBillRows()
+{
+    const QDate day(2026, 12, 14);
+    const QList<QPair<QDateTime, QString>> bills = {
+        {QDateTime(day.addDays(-1), QTime(23, 59, 59, 999)), u"before"_s},
+        {QDateTime(day, QTime(14, 30)), u"that day"_s},
+        {QDateTime(day.addDays(1), QTime(0, 0)), u"after"_s},
+    };
+    for (const auto &[saved, name] : bills) {
+        const int bill = stockBill({{1, m_s1, 5, 10}}, -99);
+        runBound(db(), u"Update StockBill Set StockBillCode = :name, StockDate = :d Where StockBillID = :id"_s,
+                 {{u":name"_s, name}, {u":d"_s, DbDate::value(saved)}, {u":id"_s, bill}});
+        LedgerActions::postStockBill(db(), context(saved.date()), bill);
+    }
+
+    ListQuery query(uR"(Select T.What From (Select 'bill ' || StockBillCode As What, StockDate As D From StockBill
+                                            Union All
+                                            Select 'batch ' || B.StockBillCode, G.AddDate From GoodsStockDetail G
+                                              Join StockBill B On B.StockBillID = G.StockBillID) T Where 2>1)"_s);
+    query.whereDateFrom(u"T.D"_s, u":from"_s, day);
+    query.whereDateTo(u"T.D"_s, u":to"_s, day);
+    QStringList found;
+    QSqlQuery rows = query.run(db(), u"T.What"_s);
+    while (rows.next())
+        found << rows.value(0).toString();
+    QCOMPARE(found, (QStringList{u"batch that day"_s, u"bill that day"_s}));
 }
 
 QTEST_GUILESS_MAIN(TestLedgerPostings)

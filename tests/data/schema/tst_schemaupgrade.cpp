@@ -1,10 +1,12 @@
 #include "common/connectionstring.h"
 #include "client/data/db/database.h"
+#include "client/data/db/dbdate.h"
 #include "client/data/db/dberror.h"
 #include "client/data/db/dialect.h"
 #include "client/data/db/sqlrun.h"
 #include "client/data/db/transaction.h"
 #include "client/data/schema/schema.h"
+#include "client/data/query/listquery.h"
 #include "client/data/schema/upgrade.h"
 #include "tests/support/testdb.h"
 
@@ -66,7 +68,8 @@ int logRows(const QSqlDatabase &db, const QString &code)
     return queryScalar(db, u"Select Count(*) From DBUpdateLog Where LogCode = :c"_s, {{u":c"_s, code}}).toInt();
 }
 
-const QStringList OneTimeSteps = {u"2009112501"_s, u"2010032201"_s, u"2010090501"_s, u"2014071701"_s, u"2010100601"_s};
+const QStringList OneTimeSteps = {u"2009112501"_s, u"2010032201"_s, u"2010090501"_s, u"2014071701"_s, u"2010100601"_s,
+                                  u"2026121401"_s};
 
 } // namespace
 
@@ -78,7 +81,13 @@ private Q_SLOTS:
     void newDatabaseHoldsFullSchemaAndShippedRows();
     void baseDatabaseIsBroughtUpWithoutLoss();
     void olderMoveLinesKeepTheirIdsUnderAGeneratedKey();
+    void duplicateMoveLineIdsKeepTheFirstAndLogTheRest();
+    void storedDatesTakeOneForm_data();
+    void storedDatesTakeOneForm();
+    void laterTextsAndIdsFit_data();
+    void laterTextsAndIdsFit();
     void failedStepKeepsEarlierStepsAndReleasesTheLock();
+    void upgradeGivesUpWhileAnotherClientHoldsTheLock();
     void twoClientsUpgradingTogetherBothSucceed();
     void adminCommandsFillOnlyWhatIsEmpty();
     void billCodesBecomeUniqueUnlessRepeated();
@@ -224,7 +233,7 @@ void TestSchemaUpgrade::baseDatabaseIsBroughtUpWithoutLoss()
 
     QCOMPARE(columnsOf(db()), fullSchemaColumns());
     for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        const int expected = it.key() == u"sysright"_s ? it.value() + 1 : it.key() == u"dbupdatelog"_s ? 5 : it.value();
+        const int expected = it.key() == u"sysright"_s ? it.value() + 1 : it.key() == u"dbupdatelog"_s ? int(OneTimeSteps.size()) : it.value();
         QCOMPARE(rowCount(db(), it.key()), expected);
     }
     for (const QString &code : OneTimeSteps)
@@ -286,6 +295,115 @@ void TestSchemaUpgrade::olderMoveLinesKeepTheirIdsUnderAGeneratedKey()
     QCOMPARE(columnsOf(db()).value(u"goodsmovedetail"_s), fullSchemaColumns().value(u"goodsmovedetail"_s));
 }
 
+void TestSchemaUpgrade::duplicateMoveLineIdsKeepTheFirstAndLogTheRest()
+{
+    createBaseSchema(db());
+    runBound(db(), u"Drop Table GoodsMoveDetail"_s);
+    runBound(db(), u"Create Table GoodsMoveDetail (MoveDetailID int, GoodsID int, MoveAmount float, MoveID int, Remark varchar(255))"_s);
+    for (const QString &row : {u"(5, 1, 2.5, 1, 'first five')"_s, u"(9, 2, 1, 1, 'nine')"_s, u"(5, 3, 7, 1, 'second five')"_s,
+                               u"(Null, 3, 4, 2, 'no id')"_s, u"(5, 4, 8, 2, 'third five')"_s})
+        runBound(db(), u"Insert Into GoodsMoveDetail Values "_s + row);
+
+    UpgradeDatabase(db()); // a second key for 5 would stop every start-up
+
+    QCOMPARE(QueryScalarText(db(), u"Select Remark From GoodsMoveDetail Where MoveDetailID = 5"_s), u"first five"_s);
+    QCOMPARE(QueryScalarText(db(), u"Select Remark From GoodsMoveDetail Where MoveDetailID = 9"_s), u"nine"_s);
+    QCOMPARE(rowCount(db(), u"GoodsMoveDetail"_s), 3);
+    QVERIFY(queryScalar(db(), u"Select MoveDetailID From GoodsMoveDetail Where Remark = 'no id'"_s).toInt() > 9);
+    const QString logged = QueryScalarText(db(), u"Select Remark From DBUpdateLog Where LogCode = '2010032201'"_s);
+    QVERIFY2(logged.contains(u"2 行"_s) && logged.contains(u"second five"_s) && logged.contains(u"third five"_s), qPrintable(logged));
+    const auto content = contentOf(db());
+    UpgradeDatabase(db());
+    QCOMPARE(contentOf(db()), content);
+}
+
+void TestSchemaUpgrade::storedDatesTakeOneForm_data()
+{
+    QTest::addColumn<QString>("stored");   // as an older client wrote it
+    QTest::addColumn<QString>("expected"); // as read back in the one form (SQLite's text)
+    QTest::newRow("date only") << u"2026-12-14"_s << u"2026-12-14 00:00:00.000"_s;
+    QTest::newRow("T and milliseconds") << u"2026-12-14T00:00:00.000"_s << u"2026-12-14 00:00:00.000"_s;
+    QTest::newRow("T with a time") << u"2026-12-14T09:15:30.250"_s << u"2026-12-14 09:15:30.250"_s;
+    QTest::newRow("space, no milliseconds") << u"2026-12-14 09:15:30"_s << u"2026-12-14 09:15:30.000"_s;
+    QTest::newRow("already in form") << u"2026-12-14 23:59:59.999"_s << u"2026-12-14 23:59:59.999"_s;
+}
+
+// Rows an older client wrote in several forms end in the one form DbDate writes, so a list
+// filtered from that day finds them; a second run changes nothing.
+void TestSchemaUpgrade::storedDatesTakeOneForm()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, expected);
+    fillOldDatabase();
+    runBound(db(), u"Update StockBill Set StockDate = :d"_s, {{u":d"_s, stored}});
+    runBound(db(), u"Insert Into GoodsStockDetail (GoodsID, StorageID, Amount, RetainAmount, AddDate) Values (1, 1, 1, 1, :d)"_s,
+             {{u":d"_s, stored}});
+    if (!Dialect::isPostgres(db())) // SQLite keeps any text; the upgrade leaves what is no date alone
+        runBound(db(), u"Insert Into GoodsStockDetail (GoodsID, StorageID, Amount, RetainAmount, AddDate) Values (2, 1, 1, 1, '下周')"_s);
+
+    UpgradeDatabase(db());
+
+    for (const QString &sql : {u"Select StockDate From StockBill"_s, u"Select AddDate From GoodsStockDetail Where GoodsID = 1"_s}) {
+        const QVariant value = queryScalar(db(), sql);
+        QCOMPARE(DbDate::value(value).toString(), expected);
+        if (!Dialect::isPostgres(db()))
+            QCOMPARE(value.toString(), expected);
+    }
+    if (!Dialect::isPostgres(db()))
+        QCOMPARE(QueryScalarText(db(), u"Select AddDate From GoodsStockDetail Where GoodsID = 2"_s), u"下周"_s);
+    ListQuery fromThatDay(u"Select StockBillID From StockBill Where 2>1"_s);
+    fromThatDay.whereDateFrom(u"StockDate"_s, u":from"_s, QDate(2026, 12, 14));
+    fromThatDay.whereDateTo(u"StockDate"_s, u":to"_s, QDate(2026, 12, 14));
+    QSqlQuery found = fromThatDay.run(db());
+    QVERIFY(found.next());
+    const auto content = contentOf(db());
+    UpgradeDatabase(db());
+    QCOMPARE(contentOf(db()), content);
+}
+
+void TestSchemaUpgrade::laterTextsAndIdsFit_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("narrowType"); // what an older PostgreSQL database declares
+    const QVariant name50 = QString(50, u'名');
+    QTest::newRow("Balance.PriKey") << u"Balance"_s << u"PriKey"_s << QVariant(70000) << u"smallint"_s;
+    QTest::newRow("StockBill.ShipmentBillID") << u"StockBill"_s << u"ShipmentBillID"_s << QVariant(40000) << u"smallint"_s;
+    QTest::newRow("ShipmentBill.StockBillID") << u"ShipmentBill"_s << u"StockBillID"_s << QVariant(40000) << u"smallint"_s;
+    QTest::newRow("ScoreHistory.Source") << u"ScoreHistory"_s << u"Source"_s << QVariant(QString(150, u's')) << u"varchar(100)"_s;
+    QTest::newRow("ShipmentBill.MakeBillMan") << u"ShipmentBill"_s << u"MakeBillMan"_s << name50 << u"varchar(20)"_s;
+    QTest::newRow("ShipmentBill.Manager") << u"ShipmentBill"_s << u"Manager"_s << name50 << u"varchar(20)"_s;
+    QTest::newRow("GoodsMove.Manager") << u"GoodsMove"_s << u"Manager"_s << name50 << u"varchar(20)"_s;
+    QTest::newRow("StockCheck.Manager") << u"StockCheck"_s << u"Manager"_s << name50 << u"varchar(20)"_s;
+    QTest::newRow("PayReg.ReceiveMan") << u"PayReg"_s << u"ReceiveMan"_s << name50 << u"varchar(20)"_s;
+    QTest::newRow("ReceiveReg.PayMan") << u"ReceiveReg"_s << u"PayMan"_s << name50 << u"varchar(20)"_s;
+}
+
+// A new database takes the longer ids and texts, and an older one is widened by the upgrade.
+void TestSchemaUpgrade::laterTextsAndIdsFit()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    QFETCH(QVariant, value);
+    QFETCH(QString, narrowType);
+    const QString insert = u"Insert Into "_s + table + u" ("_s + column + u") Values (:v)"_s;
+    const QString read = u"Select "_s + column + u" From "_s + table;
+
+    createBaseSchema(db());
+    runBound(db(), insert, {{u":v"_s, value}});
+    QCOMPARE(queryScalar(db(), read), value);
+    runBound(db(), u"Delete From "_s + table);
+
+    if (Dialect::isPostgres(db())) { // as an older database declares it: the value is refused
+        runBound(db(), u"Alter Table "_s + table + u" Alter Column "_s + column + u" Type "_s + narrowType);
+        QVERIFY_THROWS_EXCEPTION(DbError, runBound(db(), insert, {{u":v"_s, value}}));
+    }
+    UpgradeDatabase(db());
+    runBound(db(), insert, {{u":v"_s, value}});
+    QCOMPARE(queryScalar(db(), read), value);
+}
+
 void TestSchemaUpgrade::failedStepKeepsEarlierStepsAndReleasesTheLock()
 {
     createBaseSchema(db());
@@ -305,6 +423,44 @@ void TestSchemaUpgrade::failedStepKeepsEarlierStepsAndReleasesTheLock()
     UpgradeDatabase(db());
     QCOMPARE(logRows(db(), u"2010100601"_s), 1);
     QVERIFY(Dialect::hasColumn(db(), u"StockBill"_s, u"Carriage"_s));
+}
+
+// Another client holds the database-wide lock (on SQLite: the write lock) for longer than
+// this client waits: the upgrade gives up in the system's words and changes nothing.
+void TestSchemaUpgrade::upgradeGivesUpWhileAnotherClientHoldsTheLock()
+{
+    fillOldDatabase();
+    Database::setLockWaitMs(300);
+    const struct Restore { ~Restore() { Database::setLockWaitMs(Database::DefaultLockWaitMs); } } restore;
+    QVERIFY(Database::open(TestDb::current())); // the shorter wait applies to new connections
+    const QString name = u"other-client"_s;
+    {
+        QSqlDatabase other = Database::openNamed(name, TestDb::current());
+        QVERIFY(other.isValid());
+        if (Dialect::isPostgres(other))
+            runBound(other, u"Select pg_advisory_lock(%1)"_s.arg(UpgradeLockKey));
+        else
+            runBound(other, u"Begin Immediate"_s);
+        const auto columns = columnsOf(db());
+        const auto content = contentOf(db());
+
+        try {
+            UpgradeDatabase(db());
+            QFAIL("the upgrade did not wait for the other client");
+        } catch (const DbError &error) {
+            QCOMPARE(error.message(), QString::fromUtf16(UpgradeBusyText));
+            QVERIFY(error.isLockTimeout());
+        }
+        QVERIFY(!Transaction::isActive(db()));
+        QCOMPARE(columnsOf(db()), columns);
+        QCOMPARE(contentOf(db()), content);
+
+        runBound(other, Dialect::isPostgres(other) ? u"Select pg_advisory_unlock(%1)"_s.arg(UpgradeLockKey) : u"Rollback"_s);
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    UpgradeDatabase(db());
+    QCOMPARE(columnsOf(db()), fullSchemaColumns());
 }
 
 void TestSchemaUpgrade::twoClientsUpgradingTogetherBothSucceed()
