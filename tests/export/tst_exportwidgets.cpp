@@ -148,7 +148,7 @@ void TestExportWidgets::wizardWalksBothPages()
 
     const SheetReadResult back1 = readFirstWorksheet(file + u".xlsx"_s);
     QVERIFY2(back1.ok(), qPrintable(back1.message));
-    QCOMPARE(back1.sheet.rows, (QList<QStringList>{{u"序号"_s, u"商品名称"_s, u"金额"_s},
+    QCOMPARE(back1.sheet.rows(), (QList<QStringList>{{u"序号"_s, u"商品名称"_s, u"金额"_s},
                                                    {u"1"_s, u"电源适配器"_s, u"35.5"_s},
                                                    {u"2"_s, u"数据线"_s, u"1234.5"_s}}));
 }
@@ -192,7 +192,7 @@ void TestExportWidgets::entryPointAddsRowNumbersAndKeepsOfferedColumns()
     QCOMPARE(offered, (QStringList{u"序号"_s, u"商品名称"_s, u"单价"_s}));
     const SheetReadResult read = readFirstWorksheet(file);
     QVERIFY2(read.ok(), qPrintable(read.message));
-    QCOMPARE(read.sheet.rows.at(2), (QStringList{u"2"_s, u"数据线"_s, u"1234.5"_s}));
+    QCOMPARE(read.sheet.rows().at(2), (QStringList{u"2"_s, u"数据线"_s, u"1234.5"_s}));
 }
 
 void TestExportWidgets::fieldMapPicksTargetsByCaption()
