@@ -68,6 +68,7 @@ private Q_SLOTS:
     void builtInLayoutPrintsTwoPages();
     void storedDefaultReplacesBuiltIn();
     void setDefaultLeavesExactlyOne();
+    void unreadableLayoutIsNamedAndKept();
     void designerActions();
     void pasteOfOtherTextDoesNothing();
     void editorEditsUndoesAndSaves();
@@ -163,9 +164,43 @@ void TestKitReports::storedDefaultReplacesBuiltIn()
     printToText(request, &pages);
     QCOMPARE(pages, 3);
 
-    // A default that does not load leaves the built-in layout in use.
+    // A default that does not load leaves the built-in layout in use, and is named.
     ReportStore::saveContent(db(), id, QByteArray("TPF0 not ours"));
     QVERIFY(printToText(request).contains(u"仓库列表"_s));
+    QString unreadable;
+    ReportPrinting::prepare(db(), request, &unreadable);
+    QCOMPARE(unreadable, u"我的格式"_s);
+}
+
+void TestKitReports::unreadableLayoutIsNamedAndKept()
+{
+    DesignRequest request;
+    request.typeId = 9;
+    request.twoTypeId = 1;
+    request.builtIn = tabularLayout(u"销售日报"_s, {{u"GoodsName"_s, u"商品名称"_s, 2, Aggregate::None}});
+    request.fieldNames = {u"GoodsName"_s};
+    request.captions = {u"商品名称"_s};
+    const QByteArray foreign("TPF0\x01 a layout of another program");
+    const int id = ReportStore::add(db(), 9, 1, u"旧日报格式"_s, foreign);
+    Fm_ReportDesign designer(request);
+    designer.selectReport(id);
+    bool editorOpened = false;
+    connect(&designer, &Fm_ReportDesign::editorOpened, this, [&](QWidget *editor) {
+        editorOpened = true;
+        QTimer::singleShot(0, editor, [editor] { editor->close(); });
+    });
+    QString told;
+    QTimer::singleShot(0, [&told] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible()) {
+                told = box->text();
+                box->accept();
+            }
+    });
+    designer.editReport();
+    QVERIFY(told.contains(u"旧日报格式"_s));
+    QVERIFY(!editorOpened);
+    QCOMPARE(ReportStore::content(db(), id), foreign);
 }
 
 void TestKitReports::setDefaultLeavesExactlyOne()
