@@ -15,6 +15,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QMessageBox>
 #include <QProcess>
 #include <QRegularExpression>
@@ -72,6 +74,7 @@ private Q_SLOTS:
     void designerActions();
     void pasteOfOtherTextDoesNothing();
     void editorEditsUndoesAndSaves();
+    void editorRefusesWhatCannotPrint();
     void groupFootersTotalTheirRows();
 
 private:
@@ -314,6 +317,70 @@ void TestKitReports::editorEditsUndoesAndSaves()
     editor.close();                  // closing saves
     QCOMPARE(saved.size(), 1);
     QCOMPARE(saved.first().band(BandKind::Detail)->items.size(), original.band(BandKind::Detail)->items.size() + 1);
+}
+
+// The text of the next message box, which is then closed.
+static void readNextMessageBox(QString *text)
+{
+    QTimer::singleShot(0, [text] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible()) {
+                *text = box->text();
+                box->accept();
+                return;
+            }
+        readNextMessageBox(text);
+    });
+}
+
+void TestKitReports::editorRefusesWhatCannotPrint()
+{
+    ReportEditor editor(builtInStorageLayout(), {u"StorageName"_s}, {u"库房名称"_s});
+    int saves = 0;
+    editor.setSaveFunction([&saves](const ReportLayout &) { return ++saves > 0; });
+    LayoutCanvas *canvas = editor.canvas();
+
+    // Sizes below zero cannot be typed.
+    ReportItem label;
+    label.text = u"经办人:"_s;
+    canvas->addItem(label);
+    auto *width = editor.findChild<QDoubleSpinBox *>(u"itemWidth"_s);
+    auto *height = editor.findChild<QDoubleSpinBox *>(u"itemHeight"_s);
+    QVERIFY(width && height);
+    width->setValue(-12);
+    height->setValue(-3);
+    QCOMPARE(canvas->currentItem()->width, 0.0);
+    QCOMPARE(canvas->currentItem()->height, 0.0);
+
+    // Portrait A4 with 10 mm margins prints 277 mm: a 250 mm band fits, turning the page
+    // to landscape (190 mm) is refused and changes nothing.
+    canvas->mutableLayout().band(BandKind::Detail)->height = 250;
+    canvas->select(-1, -1);
+    auto *orientation = editor.findChild<QComboBox *>(u"orientation"_s);
+    QVERIFY(orientation);
+    QString told;
+    readNextMessageBox(&told);
+    orientation->setCurrentIndex(1);
+    QVERIFY2(told.contains(u"明细"_s) && told.contains(u"190.0 mm"_s), qPrintable(told));
+    QCOMPARE(editor.layout().pageWidth, 210.0);
+    QCOMPARE(orientation->currentIndex(), 0);
+
+    // A layout that reached the editor with a band taller than the page, or a negative
+    // size, is not saved.
+    for (const auto &spoil : QList<std::function<void(ReportLayout &)>>{
+             [](ReportLayout &l) { l.band(BandKind::Detail)->height = 300; },
+             [](ReportLayout &l) { l.band(BandKind::Title)->items[0].width = -1; }}) {
+        const ReportLayout good = canvas->reportLayout();
+        spoil(canvas->mutableLayout());
+        told.clear();
+        readNextMessageBox(&told);
+        QVERIFY(!editor.save());
+        QVERIFY2(told.startsWith(u"报表格式不能保存:"_s), qPrintable(told));
+        canvas->mutableLayout() = good;
+    }
+    QCOMPARE(saves, 0);
+    QVERIFY(editor.save());
+    QCOMPARE(saves, 1);
 }
 
 void TestKitReports::groupFootersTotalTheirRows()
