@@ -178,7 +178,12 @@ bool readImportWorkbook(QWidget *parent, const QString &fileName, SheetData *she
     QObject::connect(&progress, &QProgressDialog::canceled, [&] { stop = true; });
     QTimer tick;
     tick.setInterval(50);
-    QObject::connect(&tick, &QTimer::timeout, &progress, [&] { progress.setValue(percent); });
+    QObject::connect(&tick, &QTimer::timeout, &progress, [&] {
+        if (progress.wasCanceled())
+            stop = true; // Esc and the close box cancel without the signal
+        else
+            progress.setValue(percent);
+    });
     QEventLoop loop;
     QObject::connect(reader.get(), &QThread::finished, &loop, &QEventLoop::quit);
     QApplication::setOverrideCursor(Qt::WaitCursor);
