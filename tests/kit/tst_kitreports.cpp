@@ -9,12 +9,15 @@
 #include "client/reports/designer/reporteditor.h"
 #include "client/reports/engine/reportprinting.h"
 #include "client/reports/engine/reportrenderer.h"
+#include "client/reports/preview/reportpreview.h"
 #include "client/shell/listwindow/reportservices.h"
 #include "tests/support/testdb.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QGraphicsView>
+#include <QScrollBar>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QMessageBox>
@@ -68,6 +71,9 @@ class TestKitReports : public QObject
 private Q_SLOTS:
     void init();
     void builtInLayoutPrintsTwoPages();
+    void previewOpensAtTheTopOfPageOne();
+    void bandsStayInsideThePrintableArea_data();
+    void bandsStayInsideThePrintableArea();
     void storedDefaultReplacesBuiltIn();
     void setDefaultLeavesExactlyOne();
     void unreadableLayoutIsNamedAndKept();
@@ -142,6 +148,72 @@ void TestKitReports::builtInLayoutPrintsTwoPages()
     QVERIFY(!second.contains(u"仓库001"_s));
     QVERIFY(second.contains(u"仓库060"_s));
     QVERIFY(text.section(u'\f', 0, 0).contains(u"仓库001"_s));
+}
+
+void TestKitReports::previewOpensAtTheTopOfPageOne()
+{
+    QSqlQueryModel model;
+    ReportPreview preview(ReportPrinting::prepare(db(), storageRequest(model)));
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    auto *view = preview.findChild<QGraphicsView *>();
+    QVERIFY(view);
+    QTRY_VERIFY(view->verticalScrollBar()->maximum() > 0); // the page is taller than the window
+    QTest::qWait(50);
+    QCOMPARE(preview.currentPage(), 1);
+    QCOMPARE(view->verticalScrollBar()->value(), view->verticalScrollBar()->minimum());
+    // "末 页" and back to "首 页" shows the top of the page again, not its middle.
+    for (QAction *action : preview.findChildren<QAction *>())
+        if (action->text() == u"末 页"_s)
+            action->trigger();
+    QCOMPARE(preview.currentPage(), 2);
+    for (QAction *action : preview.findChildren<QAction *>())
+        if (action->text() == u"首 页"_s)
+            action->trigger();
+    QCOMPARE(preview.currentPage(), 1);
+    QCOMPARE(view->verticalScrollBar()->value(), view->verticalScrollBar()->minimum());
+}
+
+void TestKitReports::bandsStayInsideThePrintableArea_data()
+{
+    QTest::addColumn<ReportLayout>("layout");
+    QTest::addColumn<QRectF>("printable");
+    QTest::addColumn<bool>("moves");
+    QList<TabularColumn> columns = {{u"RecNo"_s, u"序号"_s, 0.5, Aggregate::None},
+                                    {u"StorageName"_s, u"库房名称"_s, 2, Aggregate::Count}};
+    const ReportLayout a4 = tabularLayout(u"仓库列表"_s, columns);
+    ReportLayout tight = a4;
+    tight.marginLeft = tight.marginTop = tight.marginRight = tight.marginBottom = 2;
+    ReportLayout overhanging = a4;
+    overhanging.band(BandKind::Summary)->items[0].x = -15; // "合计" left of the margin
+    overhanging.band(BandKind::ColumnHeader)->items[0].y = -4;
+    QTest::newRow("A4 on a printer with a 4 mm edge") << a4 << QRectF(4, 4, 202, 289) << false;
+    QTest::newRow("margins inside the printer's edge") << tight << QRectF(4.2, 4.2, 201.6, 288.6) << true;
+    QTest::newRow("A4 layout on Letter paper") << a4 << QRectF(5, 5, 205.9, 269.4) << true;
+    QTest::newRow("items reaching past the margins") << overhanging << QRectF(4, 4, 202, 289) << true;
+}
+
+void TestKitReports::bandsStayInsideThePrintableArea()
+{
+    QFETCH(ReportLayout, layout);
+    QFETCH(QRectF, printable);
+    QFETCH(bool, moves);
+    const QTransform fit = ReportRenderer::fitToPrintable(layout, printable);
+    QCOMPARE(!fit.isIdentity(), moves);
+    const QRectF inside = printable.adjusted(-0.001, -0.001, 0.001, 0.001);
+    QVERIFY(inside.contains(fit.mapRect(QRectF(layout.marginLeft, layout.marginTop, layout.bodyWidth(),
+                                                    layout.bodyHeight()))));
+    for (const ReportBand &band : layout.bands)
+        for (const ReportItem &item : band.items) {
+            // Every band can land anywhere from the top of the body to its bottom.
+            for (const double top : {layout.marginTop, layout.pageHeight - layout.marginBottom - band.height}) {
+                const QRectF rect(layout.marginLeft + item.x, top + item.y, item.width, item.height);
+                QVERIFY2(inside.contains(fit.mapRect(rect)), qPrintable(item.text + item.field));
+            }
+        }
+    // Nothing is shrunk more than it must be.
+    if (moves)
+        QVERIFY(fit.m11() > 0.9);
 }
 
 void TestKitReports::storedDefaultReplacesBuiltIn()
