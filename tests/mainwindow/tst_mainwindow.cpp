@@ -14,6 +14,7 @@
 #include <QDockWidget>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -47,6 +48,7 @@ private Q_SLOTS:
     void exitAsksWhenTold();
     void missingDesktopToolsAreReported();
     void textEditorOpensWithoutAFile();
+    void skinnedMenusShowTheirCheckMarks();
 
 private:
     void logInAs(MainWindow &window, const QString &login, const QString &password = {});
@@ -428,6 +430,30 @@ void TestMainWindow::textEditorOpensWithoutAFile()
     QCOMPARE(arguments.readAll().trimmed(), QByteArray("0"));
     QVERIFY(log.texts().isEmpty());
     QCOMPARE(QDir(documents).entryList(QDir::Files), before);
+}
+
+void TestMainWindow::skinnedMenusShowTheirCheckMarks()
+{
+    MainWindow window; // the skin is on from the start
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    for (const QString &key : {u"sideBarToggle"_s, u"skin"_s}) {
+        QAction *action = window.commandAction(key);
+        auto *menu = qobject_cast<QMenu *>(action->parent());
+        QVERIFY2(menu && action->isCheckable(), qPrintable(key));
+        menu->popup(window.mapToGlobal(QPoint(40, 40)));
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        const QRect row = menu->actionGeometry(action);
+        action->setChecked(true);
+        const QImage checked = menu->grab(row).toImage();
+        action->setChecked(false);
+        const QImage unchecked = menu->grab(row).toImage();
+        action->setChecked(true);
+        if (const QString folder = qEnvironmentVariable("PELDA_SHOTS"); !folder.isEmpty())
+            menu->grab().save(folder + u"/menu-"_s + key + u".png"_s);
+        menu->hide();
+        QVERIFY2(checked != unchecked, qPrintable(key));
+    }
 }
 
 QTEST_MAIN(TestMainWindow)

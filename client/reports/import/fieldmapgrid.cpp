@@ -198,7 +198,7 @@ bool readImportWorkbook(QWidget *parent, const QString &fileName, SheetData *she
     if (!result.ok()) {
         *sheet = SheetData();
         if (result.error != SheetReadError::Cancelled)
-            QMessageBox::warning(parent, QApplication::applicationDisplayName(), result.message);
+            QMessageBox::warning(parent, u"提示"_s, result.message);
         return false;
     }
     *sheet = std::move(result.sheet);
