@@ -147,6 +147,8 @@ void TestMainWindow::barsShowDisabledCommandsBeforeLogin()
                 QVERIFY2(!window.sideBarItem(item.key)->isEnabled(), qPrintable(item.key));
         }
     QVERIFY(window.toolBarAction(u"exit"_s)->isEnabled());
+    if (const QString folder = qEnvironmentVariable("PELDA_SHOTS"); !folder.isEmpty())
+        window.grab().save(folder + u"/main-before-login.png"_s);
 }
 
 void TestMainWindow::administratorSeesEverything()

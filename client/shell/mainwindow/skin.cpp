@@ -53,6 +53,7 @@ const auto SkinSheet = uR"(
     QToolBar QToolButton { color: black; padding: 3px 8px; border: 1px solid transparent; border-radius: 4px; }
     QToolBar QToolButton:hover { background: #e6eefc; border-color: #9fb8e6; }
     QToolBar QToolButton:pressed { background: #cddcf7; }
+    QToolBar QToolButton:disabled { color: #9ca1ad; }
     QStatusBar { background: #e4e7f0; border-top: 1px solid #b8bfd2; }
     QStatusBar QLabel { padding: 1px 8px; }
 )"_s;
