@@ -72,7 +72,6 @@ int main(int argc, char *argv[])
     // One client per desktop user; the running one is left as it is.
     SingleInstance instance(u"PeldaNet"_s);
     if (!instance.tryLock()) {
-        QApplication::setApplicationDisplayName(AppState::builtInTitle());
         ShowInformation(nullptr, AppState::builtInTitle() + u"已在本机运行。"_s);
         return 0;
     }
@@ -82,8 +81,6 @@ int main(int argc, char *argv[])
     splash->repaint();
     QApplication::processEvents();
 
-    QApplication::setApplicationDisplayName(AppState::builtInTitle());
-    QApplication::processEvents();
 
     PrepareProgramState(options.programFolder);
     InstallDatabaseWaitCursor();

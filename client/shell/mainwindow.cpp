@@ -94,10 +94,9 @@ MainWindow::MainWindow(QWidget *parent)
     buildStatusBar();
     applySkin(true);
 
-    // Nothing that needs a right is offered until someone has logged in.
+    // Nothing that needs a right is offered until someone has logged in; the tool bar and
+    // side bar stay in view with those commands disabled, also when no database answers.
     setCommandStates(false);
-    m_toolBar->hide();
-    m_sideDock->hide();
 
     // A change of the desktop's regional settings must not move the program's formats.
     m_dateTimer.setInterval(10000);
@@ -283,14 +282,15 @@ void MainWindow::setCommandStates(bool loggedIn)
     }
     m_actions.value(u"login"_s)->setEnabled(!loggedIn);
 
+    // Rights hide the buttons a user may not use; before a login they are all shown, disabled.
     for (auto it = m_toolActions.cbegin(); it != m_toolActions.cend(); ++it) {
-        it.value()->setVisible(allowed.value(it.key()));
+        it.value()->setVisible(!loggedIn || allowed.value(it.key()));
         it.value()->setEnabled(m_actions.value(it.key())->isEnabled());
     }
     for (const Commands::SideGroup &group : Commands::sideGroups()) {
         for (const Commands::SideItem &item : group.items) {
             QToolButton *button = m_sideBar->item(item.key);
-            button->setVisible(allowed.value(item.key));
+            button->setVisible(!loggedIn || allowed.value(item.key));
             button->setEnabled(m_actions.value(item.key)->isEnabled());
         }
     }

@@ -10,19 +10,25 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLocale>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QSettings>
 #include <QSlider>
 #include <QStandardItemModel>
+#include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <tuple>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -83,7 +89,15 @@ class TestExportWidgets : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { QVERIFY(m_dir.isValid()); }
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QStandardPaths::setTestModeEnabled(true);
+        QSettings(u"TOVREL"_s, u"PELDANET"_s).remove(u"SOFTWARE/TOVREL/PELDANET/ExportFolder"_s);
+    }
+    void savesStartInDocumentsThenTheLastFolder();
+    void balanceColumnsExportAsShown();
+    void importReadsOffTheWindowThreadAndCancels();
     void wizardWalksBothPages();
     void workbookNames_data();
     void workbookNames();
@@ -148,7 +162,7 @@ void TestExportWidgets::wizardWalksBothPages()
 
     const SheetReadResult back1 = readFirstWorksheet(file + u".xlsx"_s);
     QVERIFY2(back1.ok(), qPrintable(back1.message));
-    QCOMPARE(back1.sheet.rows, (QList<QStringList>{{u"序号"_s, u"商品名称"_s, u"金额"_s},
+    QCOMPARE(back1.sheet.rows(), (QList<QStringList>{{u"序号"_s, u"商品名称"_s, u"金额"_s},
                                                    {u"1"_s, u"电源适配器"_s, u"35.5"_s},
                                                    {u"2"_s, u"数据线"_s, u"1234.5"_s}}));
 }
@@ -192,7 +206,111 @@ void TestExportWidgets::entryPointAddsRowNumbersAndKeepsOfferedColumns()
     QCOMPARE(offered, (QStringList{u"序号"_s, u"商品名称"_s, u"单价"_s}));
     const SheetReadResult read = readFirstWorksheet(file);
     QVERIFY2(read.ok(), qPrintable(read.message));
-    QCOMPARE(read.sheet.rows.at(2), (QStringList{u"2"_s, u"数据线"_s, u"1234.5"_s}));
+    QCOMPARE(read.sheet.rows().at(2), (QStringList{u"2"_s, u"数据线"_s, u"1234.5"_s}));
+}
+
+void TestExportWidgets::savesStartInDocumentsThenTheLastFolder()
+{
+    // Runs first: no export has been made yet.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QCOMPARE(ExportToExcelDialog::startFolder(), documents);
+    QCOMPARE(ExportToExcelDialog::workbookFileName(u"销售日报"_s), QDir(documents).filePath(u"销售日报.xlsx"_s));
+    QStandardItemModel *model = goodsModel(this);
+    ExportToExcelDialog wizard(model, {{0, {u"GoodsName"_s, u"商品名称"_s}}}, u"销售日报(2026-12-14)"_s);
+    QCOMPARE(wizard.proposedPath(), QDir(documents).filePath(u"销售日报(2026-12-14).xlsx"_s));
+
+    QVERIFY(QDir(m_dir.path()).mkpath(u"exports"_s));
+    const QString folder = m_dir.filePath(u"exports"_s);
+    wizard.setFileName(folder + u"/goods"_s);
+    BoxCloser boxes;
+    wizard.next();
+    wizard.next();
+    QTRY_COMPARE(boxes.texts.size(), 1);
+    QVERIFY(QFileInfo::exists(folder + u"/goods.xlsx"_s));
+    QCOMPARE(ExportToExcelDialog::startFolder(), folder);
+    QCOMPARE(ExportToExcelDialog::workbookFileName(u"other"_s), folder + u"/other.xlsx"_s);
+}
+
+void TestExportWidgets::balanceColumnsExportAsShown()
+{
+    // A grid shows money with its decimals; a balance column goes out as that text.
+    class ShownModel : public QStandardItemModel
+    {
+    public:
+        using QStandardItemModel::QStandardItemModel;
+        QVariant data(const QModelIndex &index, int role) const override
+        {
+            const QVariant value = QStandardItemModel::data(index, role);
+            if (role == Qt::DisplayRole && index.column() > 0)
+                return QLocale::c().toString(value.toDouble(), 'f', 2);
+            return value;
+        }
+    };
+    ShownModel model(0, 3);
+    for (const auto &[title, balance, money] : {std::tuple{u"初始余额"_s, 1234.5, 1234.5},
+                                                 std::tuple{u"采购进货产生支出"_s, -20.0, 1254.5}}) {
+        QList<QStandardItem *> items;
+        for (const QVariant &v : {QVariant(title), QVariant(balance), QVariant(money)}) {
+            auto *item = new QStandardItem;
+            item->setData(v, Qt::EditRole);
+            items << item;
+        }
+        model.appendRow(items);
+    }
+    const QString file = m_dir.filePath(u"balances.xlsx"_s);
+    ExportToExcelDialog wizard(&model, {{0, {u"Title"_s, u"说明"_s}}, {1, {u"AccountBalance"_s, u"余额"_s}},
+                                        {2, {u"Money"_s, u"发生额"_s}}}, QString());
+    wizard.setFileName(file);
+    BoxCloser boxes;
+    wizard.next();
+    wizard.next();
+    QTRY_COMPARE(boxes.texts.size(), 1);
+    const SheetReadResult read = readFirstWorksheet(file);
+    QVERIFY2(read.ok(), qPrintable(read.message));
+    QCOMPARE(read.sheet.rows(), (QList<QStringList>{{u"说明"_s, u"余额"_s, u"发生额"_s},
+                                                  {u"初始余额"_s, u"1234.50"_s, u"1234.5"_s},
+                                                  {u"采购进货产生支出"_s, u"-20.00"_s, u"1254.5"_s}}));
+}
+
+void TestExportWidgets::importReadsOffTheWindowThreadAndCancels()
+{
+    SheetData sheet;
+    QVERIFY(readImportWorkbook(nullptr, QStringLiteral(FIXTURES_DIR "/goods.xlsx"), &sheet));
+    QCOMPARE(sheet.cell(1, 0), u"电源适配器"_s);
+
+    // A sheet that takes a while: 120 MB of spaces, a few hundred kilobytes on disk. "取消"
+    // stops it without a message and leaves the sheet empty.
+    const QString big = m_dir.filePath(u"slow.xlsx"_s);
+    QProcess python;
+    python.start(u"/usr/bin/python3"_s, {u"-c"_s, uR"(
+import sys, zipfile
+main = 'xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"'
+with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
+    z.writestr('xl/workbook.xml', '<workbook ' + main + ' xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets><sheet name="S" sheetId="1" r:id="rId1"/></sheets></workbook>')
+    z.writestr('xl/_rels/workbook.xml.rels', '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/></Relationships>')
+    with z.open('xl/worksheets/sheet1.xml', 'w', force_zip64=True) as f:
+        f.write(('<worksheet ' + main + '><sheetData><row r="1"><c r="A1" t="inlineStr"><is><t>x</t></is></c></row>').encode())
+        block = b' ' * (1 << 20)
+        for _ in range(120):
+            f.write(block)
+        f.write(b'</sheetData></worksheet>')
+)"_s, big});
+    QVERIFY(python.waitForFinished(60000) && python.exitCode() == 0);
+    bool cancelled = false;
+    QTimer::singleShot(0, this, [&cancelled] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *progress = qobject_cast<QProgressDialog *>(w)) {
+                progress->cancel();
+                cancelled = true;
+            }
+    });
+    BoxCloser boxes;
+    sheet = SheetData();
+    QVERIFY(!readImportWorkbook(nullptr, big, &sheet));
+    QVERIFY(cancelled);
+    QCOMPARE(sheet.rowCount(), 0);
+    QTest::qWait(100);
+    QVERIFY(boxes.texts.isEmpty());
 }
 
 void TestExportWidgets::fieldMapPicksTargetsByCaption()

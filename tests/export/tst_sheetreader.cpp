@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 class TestSheetReader : public QObject
@@ -26,6 +28,9 @@ private Q_SLOTS:
     void brokenFilesGiveTheCause();
     void capsStopHostilePackages_data();
     void capsStopHostilePackages();
+    void smallFilesThatInflateHugelyStopEarly_data();
+    void smallFilesThatInflateHugelyStopEarly();
+    void progressRunsAndCancelStops();
     void serialDates_data();
     void serialDates();
 
@@ -34,6 +39,11 @@ private:
     QString writeFile(const QString &name, const QByteArray &bytes);
     // A minimal package whose first sheet is `sheetXml`, zipped by Python's zipfile.
     QString writePackage(const QString &name, const QByteArray &sheetXml);
+    // A package with shared strings: each part is a head, `unit` repeated `count` times and
+    // a tail, written as a stream so a few hundred kilobytes can stand for gigabytes.
+    QString writeRepeatedPackage(const QString &name, const QByteArray &stringsHead, const QByteArray &stringsUnit,
+                                 qint64 stringsCount, const QByteArray &sheetHead, const QByteArray &sheetUnit,
+                                 qint64 sheetCount);
     QTemporaryDir m_dir;
 };
 
@@ -71,6 +81,44 @@ with zipfile.ZipFile(out, 'w', zipfile.ZIP_DEFLATED) as z:
     return out;
 }
 
+QString TestSheetReader::writeRepeatedPackage(const QString &name, const QByteArray &stringsHead,
+                                              const QByteArray &stringsUnit, qint64 stringsCount,
+                                              const QByteArray &sheetHead, const QByteArray &sheetUnit,
+                                              qint64 sheetCount)
+{
+    const QString out = m_dir.filePath(name);
+    const QString script = uR"(
+import sys, zipfile
+out, sh, su, sc, wh, wu, wc = sys.argv[1:8]
+main = 'xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"'
+wb = '<workbook ' + main + ' xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets><sheet name="S" sheetId="1" r:id="rId1"/></sheets></workbook>'
+rel = 'http://schemas.openxmlformats.org/officeDocument/2006/relationships/'
+rels = '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="' + rel + 'worksheet" Target="worksheets/sheet1.xml"/><Relationship Id="rId2" Type="' + rel + 'sharedStrings" Target="sharedStrings.xml"/></Relationships>'
+def stream(z, name, head, unit, count, tail):
+    with z.open(name, 'w', force_zip64=True) as f:
+        f.write(head.encode())
+        block = (unit * 65536).encode()
+        for _ in range(int(count) // 65536):
+            f.write(block)
+        f.write((unit * (int(count) % 65536)).encode())
+        f.write(tail.encode())
+with zipfile.ZipFile(out, 'w', zipfile.ZIP_DEFLATED, compresslevel=9) as z:
+    z.writestr('xl/workbook.xml', wb)
+    z.writestr('xl/_rels/workbook.xml.rels', rels)
+    stream(z, 'xl/sharedStrings.xml', '<sst ' + main + '>' + sh, su, sc, '</sst>')
+    stream(z, 'xl/worksheets/sheet1.xml', '<worksheet ' + main + '><sheetData>' + wh, wu, wc,
+           ('</row>' if '<row' in wh else '') + '</sheetData></worksheet>')
+)"_s;
+    QProcess python;
+    python.start(u"/usr/bin/python3"_s,
+                 {u"-c"_s, script, out, QString::fromUtf8(stringsHead), QString::fromUtf8(stringsUnit),
+                  QString::number(stringsCount), QString::fromUtf8(sheetHead), QString::fromUtf8(sheetUnit),
+                  QString::number(sheetCount)});
+    if (!python.waitForFinished(120000) || python.exitCode() != 0)
+        return QString();
+    return out;
+}
+
 void TestSheetReader::readsFirstSheet_data()
 {
     QTest::addColumn<QString>("file");
@@ -90,7 +138,7 @@ void TestSheetReader::formulasGiveTheirResults()
     QFETCH(QString, file);
     const SheetReadResult result = readFirstWorksheet(fixture(file));
     QVERIFY2(result.ok(), qPrintable(result.message));
-    QCOMPARE(result.sheet.rows, (QList<QStringList>{{u"a"_s, u"b"_s, u"sum"_s, u"flag"_s},
+    QCOMPARE(result.sheet.rows(), (QList<QStringList>{{u"a"_s, u"b"_s, u"sum"_s, u"flag"_s},
                                                     {u"2"_s, u"3"_s, u"6"_s, u"TRUE"_s}}));
 }
 
@@ -132,8 +180,8 @@ void TestSheetReader::readsFirstSheet()
         {u"数据线"_s, u"3"_s, u"1234567.891"_s, u"2023-12-31"_s, u"含税"_s, u"FALSE"_s, u"2023-12-31 08:00:05"_s},
         {u"键盘 \"Keyboard\""_s, u"-4.25"_s, u"0"_s, u"2024-02-29"_s, u"备注:'引号'"_s, u"TRUE"_s, QString()},
     };
-    QCOMPARE(result.sheet.columnCount, 7);
-    QCOMPARE(result.sheet.rows, expected);
+    QCOMPARE(result.sheet.columnCount(), 7);
+    QCOMPARE(result.sheet.rows(), expected);
     QCOMPARE(result.sheet.cell(9, 9), QString());
 }
 
@@ -171,7 +219,7 @@ void TestSheetReader::brokenFilesGiveTheCause()
     QCOMPARE(result.message, sheetReadMessage(error));
     if (error != SheetReadError::None) {
         QVERIFY(result.message.endsWith(u",无法读取数据"_s));
-        QVERIFY(result.sheet.rows.isEmpty());
+        QVERIFY(result.sheet.rows().isEmpty());
     }
 }
 
@@ -210,7 +258,81 @@ void TestSheetReader::capsStopHostilePackages()
     const SheetReadResult result = readFirstWorksheet(file, limits);
     QCOMPARE(result.error, error);
     if (error == SheetReadError::None)
-        QCOMPARE(result.sheet.rows, (QList<QStringList>{{u"螺丝"_s, u"2.5"_s}}));
+        QCOMPARE(result.sheet.rows(), (QList<QStringList>{{u"螺丝"_s, u"2.5"_s}}));
+}
+
+void TestSheetReader::smallFilesThatInflateHugelyStopEarly_data()
+{
+    QTest::addColumn<QByteArray>("stringsUnit");
+    QTest::addColumn<qint64>("stringsCount");
+    QTest::addColumn<QByteArray>("sheetHead");
+    QTest::addColumn<QByteArray>("sheetUnit");
+    QTest::addColumn<qint64>("sheetCount");
+    // Each is a few hundred kilobytes that would inflate to gigabytes of objects; the
+    // default caps must stop it after a small part of its bytes.
+    QTest::newRow("millions of shared strings") << QByteArray("<si><t>x</t></si>") << qint64(10'000'000)
+                                                << QByteArray() << QByteArray() << qint64(0);
+    QTest::newRow("millions of empty cells") << QByteArray() << qint64(0) << QByteArray("<row r=\"1\">")
+                                             << QByteArray("<c/>") << qint64(60'000'000);
+    QTest::newRow("one shared string in millions of cells")
+        << QByteArray("<si><t>螺丝</t></si>") << qint64(1) << QByteArray("<row r=\"1\">")
+        << QByteArray("<c t=\"s\"><v>0</v></c>") << qint64(10'000'000);
+}
+
+void TestSheetReader::smallFilesThatInflateHugelyStopEarly()
+{
+    QFETCH(QByteArray, stringsUnit);
+    QFETCH(qint64, stringsCount);
+    QFETCH(QByteArray, sheetHead);
+    QFETCH(QByteArray, sheetUnit);
+    QFETCH(qint64, sheetCount);
+    const QString file = writeRepeatedPackage(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_')
+                                                  + u".xlsx"_s,
+                                              {}, stringsUnit, stringsCount, sheetHead, sheetUnit, sheetCount);
+    QVERIFY(!file.isEmpty());
+    QVERIFY(QFileInfo(file).size() < 1 << 20);
+    int furthest = 0;
+    const SheetReadResult result = readFirstWorksheet(file, {}, [&](int percent) {
+        furthest = std::max(furthest, percent);
+        return true;
+    });
+    QCOMPARE(result.error, SheetReadError::TooLarge);
+    QCOMPARE(result.message, u"文件中的数据太多,无法读取数据"_s);
+    QCOMPARE(result.sheet.rowCount(), 0);
+    QVERIFY2(furthest < 25, qPrintable(QString::number(furthest)));
+}
+
+void TestSheetReader::progressRunsAndCancelStops()
+{
+    // Strings and cells split across two parts: each alone is under the cap, both are not.
+    const QString file = writeRepeatedPackage(u"two_halves.xlsx"_s, {}, QByteArray("<si><t>螺丝刀</t></si>"), 300'000,
+                                              {}, QByteArray("<row><c t=\"s\"><v>7</v></c></row>"), 200'000);
+    QVERIFY(!file.isEmpty());
+    QList<int> seen;
+    SheetReadLimits limits;
+    const SheetReadResult whole = readFirstWorksheet(file, limits, [&](int percent) {
+        seen << percent;
+        return true;
+    });
+    QCOMPARE(whole.error, SheetReadError::None);
+    QCOMPARE(whole.sheet.rowCount(), 200'000);
+    QCOMPARE(whole.sheet.columnCount(), 1);
+    QCOMPARE(whole.sheet.cell(199'999, 0), u"螺丝刀"_s);
+    QVERIFY(seen.size() > 10);
+    QVERIFY(std::is_sorted(seen.cbegin(), seen.cend()));
+    QVERIFY(seen.last() >= 90 && seen.last() <= 99);
+
+    limits.maxInflatedBytes = 10'000'000; // strings 7.8 MB, cells 6.6 MB
+    QCOMPARE(readFirstWorksheet(file, limits).error, SheetReadError::TooLarge);
+
+    int calls = 0;
+    const SheetReadResult stopped = readFirstWorksheet(file, {}, [&](int percent) {
+        ++calls;
+        return percent < 30;
+    });
+    QCOMPARE(stopped.error, SheetReadError::Cancelled);
+    QCOMPARE(stopped.sheet.rowCount(), 0);
+    QVERIFY(calls < seen.size());
 }
 
 void TestSheetReader::serialDates_data()

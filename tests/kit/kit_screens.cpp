@@ -17,7 +17,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QComboBox>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
@@ -112,6 +114,20 @@ int main(int argc, char **argv)
                 if (auto *e = qobject_cast<ReportEditor *>(editor))
                     e->canvas()->select(2, 1);
                 shoot(editor, u"editor.png"_s);
+                // The refusal when the page is turned under a band too tall for it.
+                if (auto *e = qobject_cast<ReportEditor *>(editor)) {
+                    e->canvas()->mutableLayout().band(BandKind::Detail)->height = 250;
+                    e->canvas()->select(-1, -1);
+                    QTimer::singleShot(300, [] {
+                        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                            shoot(box, u"designer-refusal.png"_s);
+                            box->accept();
+                        }
+                    });
+                    if (auto *orientation = e->findChild<QComboBox *>(u"orientation"_s))
+                        orientation->setCurrentIndex(1);
+                    e->canvas()->mutableLayout().band(BandKind::Detail)->height = 6.5;
+                }
                 editor->close();
             });
         });

@@ -15,6 +15,7 @@
 #include "client/shell/mainwindow.h"
 #include "tests/support/testdb.h"
 
+#include <QDateEdit>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -56,6 +57,15 @@ protected:
     }
 };
 
+// A report of one day, as the daily reports are.
+class DailyListWindow : public ItemListWindow
+{
+public:
+    DailyListWindow() { day = addDateFilter(u"报表日期"_s); setWindowTitle(u"销售日报"_s); }
+    using ItemListWindow::exportTitle;
+    QDateEdit *day = nullptr;
+};
+
 } // namespace
 
 class TestKitGrid : public QObject
@@ -72,6 +82,7 @@ private Q_SLOTS:
     void demoWindowSearchesWithQuote();
     void oneListWindowPerKind();
     void treeFollowsParentKeys();
+    void exportTitlesCarryTheDates();
 
 private:
     QSqlDatabase db() const { return Database::connection(); }
@@ -261,6 +272,15 @@ void TestKitGrid::treeFollowsParentKeys()
     QList<QVariant> below = tree.keysBelow(1);
     QCOMPARE(below.size(), 3);
     QVERIFY(below.contains(4));
+}
+
+void TestKitGrid::exportTitlesCarryTheDates()
+{
+    DailyListWindow window;
+    window.day->setDate(QDate(2026, 12, 14));
+    QCOMPARE(window.exportTitle(), u"销售日报(2026-12-14)"_s);
+    window.day->setDate(window.day->minimumDate()); // an empty box: no date to name
+    QCOMPARE(window.exportTitle(), u"销售日报"_s);
 }
 
 QTEST_MAIN(TestKitGrid)

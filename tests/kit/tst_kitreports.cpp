@@ -10,11 +10,16 @@
 #include "client/reports/engine/reportprinting.h"
 #include "client/reports/engine/reportrenderer.h"
 #include "client/reports/engine/reportrequests.h"
+#include "client/reports/preview/reportpreview.h"
 #include "tests/support/testdb.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QGraphicsView>
+#include <QScrollBar>
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QMessageBox>
 #include <QProcess>
 #include <QRegularExpression>
@@ -66,11 +71,16 @@ class TestKitReports : public QObject
 private Q_SLOTS:
     void init();
     void builtInLayoutPrintsTwoPages();
+    void previewOpensAtTheTopOfPageOne();
+    void bandsStayInsideThePrintableArea_data();
+    void bandsStayInsideThePrintableArea();
     void storedDefaultReplacesBuiltIn();
     void setDefaultLeavesExactlyOne();
+    void unreadableLayoutIsNamedAndKept();
     void designerActions();
     void pasteOfOtherTextDoesNothing();
     void editorEditsUndoesAndSaves();
+    void editorRefusesWhatCannotPrint();
     void groupFootersTotalTheirRows();
 
 private:
@@ -140,6 +150,72 @@ void TestKitReports::builtInLayoutPrintsTwoPages()
     QVERIFY(text.section(u'\f', 0, 0).contains(u"仓库001"_s));
 }
 
+void TestKitReports::previewOpensAtTheTopOfPageOne()
+{
+    QSqlQueryModel model;
+    ReportPreview preview(ReportPrinting::prepare(db(), storageRequest(model)));
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    auto *view = preview.findChild<QGraphicsView *>();
+    QVERIFY(view);
+    QTRY_VERIFY(view->verticalScrollBar()->maximum() > 0); // the page is taller than the window
+    QTest::qWait(50);
+    QCOMPARE(preview.currentPage(), 1);
+    QCOMPARE(view->verticalScrollBar()->value(), view->verticalScrollBar()->minimum());
+    // "末 页" and back to "首 页" shows the top of the page again, not its middle.
+    for (QAction *action : preview.findChildren<QAction *>())
+        if (action->text() == u"末 页"_s)
+            action->trigger();
+    QCOMPARE(preview.currentPage(), 2);
+    for (QAction *action : preview.findChildren<QAction *>())
+        if (action->text() == u"首 页"_s)
+            action->trigger();
+    QCOMPARE(preview.currentPage(), 1);
+    QCOMPARE(view->verticalScrollBar()->value(), view->verticalScrollBar()->minimum());
+}
+
+void TestKitReports::bandsStayInsideThePrintableArea_data()
+{
+    QTest::addColumn<ReportLayout>("layout");
+    QTest::addColumn<QRectF>("printable");
+    QTest::addColumn<bool>("moves");
+    QList<TabularColumn> columns = {{u"RecNo"_s, u"序号"_s, 0.5, Aggregate::None},
+                                    {u"StorageName"_s, u"库房名称"_s, 2, Aggregate::Count}};
+    const ReportLayout a4 = tabularLayout(u"仓库列表"_s, columns);
+    ReportLayout tight = a4;
+    tight.marginLeft = tight.marginTop = tight.marginRight = tight.marginBottom = 2;
+    ReportLayout overhanging = a4;
+    overhanging.band(BandKind::Summary)->items[0].x = -15; // "合计" left of the margin
+    overhanging.band(BandKind::ColumnHeader)->items[0].y = -4;
+    QTest::newRow("A4 on a printer with a 4 mm edge") << a4 << QRectF(4, 4, 202, 289) << false;
+    QTest::newRow("margins inside the printer's edge") << tight << QRectF(4.2, 4.2, 201.6, 288.6) << true;
+    QTest::newRow("A4 layout on Letter paper") << a4 << QRectF(5, 5, 205.9, 269.4) << true;
+    QTest::newRow("items reaching past the margins") << overhanging << QRectF(4, 4, 202, 289) << true;
+}
+
+void TestKitReports::bandsStayInsideThePrintableArea()
+{
+    QFETCH(ReportLayout, layout);
+    QFETCH(QRectF, printable);
+    QFETCH(bool, moves);
+    const QTransform fit = ReportRenderer::fitToPrintable(layout, printable);
+    QCOMPARE(!fit.isIdentity(), moves);
+    const QRectF inside = printable.adjusted(-0.001, -0.001, 0.001, 0.001);
+    QVERIFY(inside.contains(fit.mapRect(QRectF(layout.marginLeft, layout.marginTop, layout.bodyWidth(),
+                                                    layout.bodyHeight()))));
+    for (const ReportBand &band : layout.bands)
+        for (const ReportItem &item : band.items) {
+            // Every band can land anywhere from the top of the body to its bottom.
+            for (const double top : {layout.marginTop, layout.pageHeight - layout.marginBottom - band.height}) {
+                const QRectF rect(layout.marginLeft + item.x, top + item.y, item.width, item.height);
+                QVERIFY2(inside.contains(fit.mapRect(rect)), qPrintable(item.text + item.field));
+            }
+        }
+    // Nothing is shrunk more than it must be.
+    if (moves)
+        QVERIFY(fit.m11() > 0.9);
+}
+
 void TestKitReports::storedDefaultReplacesBuiltIn()
 {
     QSqlQueryModel model;
@@ -163,9 +239,43 @@ void TestKitReports::storedDefaultReplacesBuiltIn()
     printToText(request, &pages);
     QCOMPARE(pages, 3);
 
-    // A default that does not load leaves the built-in layout in use.
+    // A default that does not load leaves the built-in layout in use, and is named.
     ReportStore::saveContent(db(), id, QByteArray("TPF0 not ours"));
     QVERIFY(printToText(request).contains(u"仓库列表"_s));
+    QString unreadable;
+    ReportPrinting::prepare(db(), request, &unreadable);
+    QCOMPARE(unreadable, u"我的格式"_s);
+}
+
+void TestKitReports::unreadableLayoutIsNamedAndKept()
+{
+    DesignRequest request;
+    request.typeId = 9;
+    request.twoTypeId = 1;
+    request.builtIn = tabularLayout(u"销售日报"_s, {{u"GoodsName"_s, u"商品名称"_s, 2, Aggregate::None}});
+    request.fieldNames = {u"GoodsName"_s};
+    request.captions = {u"商品名称"_s};
+    const QByteArray foreign("TPF0\x01 a layout of another program");
+    const int id = ReportStore::add(db(), 9, 1, u"旧日报格式"_s, foreign);
+    Fm_ReportDesign designer(request);
+    designer.selectReport(id);
+    bool editorOpened = false;
+    connect(&designer, &Fm_ReportDesign::editorOpened, this, [&](QWidget *editor) {
+        editorOpened = true;
+        QTimer::singleShot(0, editor, [editor] { editor->close(); });
+    });
+    QString told;
+    QTimer::singleShot(0, [&told] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible()) {
+                told = box->text();
+                box->accept();
+            }
+    });
+    designer.editReport();
+    QVERIFY(told.contains(u"旧日报格式"_s));
+    QVERIFY(!editorOpened);
+    QCOMPARE(ReportStore::content(db(), id), foreign);
 }
 
 void TestKitReports::setDefaultLeavesExactlyOne()
@@ -279,6 +389,70 @@ void TestKitReports::editorEditsUndoesAndSaves()
     editor.close();                  // closing saves
     QCOMPARE(saved.size(), 1);
     QCOMPARE(saved.first().band(BandKind::Detail)->items.size(), original.band(BandKind::Detail)->items.size() + 1);
+}
+
+// The text of the next message box, which is then closed.
+static void readNextMessageBox(QString *text)
+{
+    QTimer::singleShot(0, [text] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible()) {
+                *text = box->text();
+                box->accept();
+                return;
+            }
+        readNextMessageBox(text);
+    });
+}
+
+void TestKitReports::editorRefusesWhatCannotPrint()
+{
+    ReportEditor editor(builtInStorageLayout(), {u"StorageName"_s}, {u"库房名称"_s});
+    int saves = 0;
+    editor.setSaveFunction([&saves](const ReportLayout &) { return ++saves > 0; });
+    LayoutCanvas *canvas = editor.canvas();
+
+    // Sizes below zero cannot be typed.
+    ReportItem label;
+    label.text = u"经办人:"_s;
+    canvas->addItem(label);
+    auto *width = editor.findChild<QDoubleSpinBox *>(u"itemWidth"_s);
+    auto *height = editor.findChild<QDoubleSpinBox *>(u"itemHeight"_s);
+    QVERIFY(width && height);
+    width->setValue(-12);
+    height->setValue(-3);
+    QCOMPARE(canvas->currentItem()->width, 0.0);
+    QCOMPARE(canvas->currentItem()->height, 0.0);
+
+    // Portrait A4 with 10 mm margins prints 277 mm: a 250 mm band fits, turning the page
+    // to landscape (190 mm) is refused and changes nothing.
+    canvas->mutableLayout().band(BandKind::Detail)->height = 250;
+    canvas->select(-1, -1);
+    auto *orientation = editor.findChild<QComboBox *>(u"orientation"_s);
+    QVERIFY(orientation);
+    QString told;
+    readNextMessageBox(&told);
+    orientation->setCurrentIndex(1);
+    QVERIFY2(told.contains(u"明细"_s) && told.contains(u"190.0 mm"_s), qPrintable(told));
+    QCOMPARE(editor.layout().pageWidth, 210.0);
+    QCOMPARE(orientation->currentIndex(), 0);
+
+    // A layout that reached the editor with a band taller than the page, or a negative
+    // size, is not saved.
+    for (const auto &spoil : QList<std::function<void(ReportLayout &)>>{
+             [](ReportLayout &l) { l.band(BandKind::Detail)->height = 300; },
+             [](ReportLayout &l) { l.band(BandKind::Title)->items[0].width = -1; }}) {
+        const ReportLayout good = canvas->reportLayout();
+        spoil(canvas->mutableLayout());
+        told.clear();
+        readNextMessageBox(&told);
+        QVERIFY(!editor.save());
+        QVERIFY2(told.startsWith(u"报表格式不能保存:"_s), qPrintable(told));
+        canvas->mutableLayout() = good;
+    }
+    QCOMPARE(saves, 0);
+    QVERIFY(editor.save());
+    QCOMPARE(saves, 1);
 }
 
 void TestKitReports::groupFootersTotalTheirRows()

@@ -10,12 +10,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QDockWidget>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -31,6 +35,7 @@ private Q_SLOTS:
     void initTestCase();
     void init();
     void cleanup();
+    void barsShowDisabledCommandsBeforeLogin();
     void administratorSeesEverything();
     void loginDialogChoosesAndChecks();
     void cancelledLoginLeavesLoggedOutState();
@@ -42,6 +47,8 @@ private Q_SLOTS:
     void dataInitNeedsNoOpenChild();
     void exitAsksWhenTold();
     void missingDesktopToolsAreReported();
+    void textEditorOpensWithoutAFile();
+    void skinnedMenusShowTheirCheckMarks();
 
 private:
     void logInAs(MainWindow &window, const QString &login, const QString &password = {});
@@ -115,6 +122,33 @@ static void whenLoginShows(std::function<void(Fm_Login *)> act)
         if (dialog->isVisible())
             dialog->done(QDialog::Rejected); // never leave the test hanging
     });
+}
+
+void TestMainWindow::barsShowDisabledCommandsBeforeLogin()
+{
+    // Before a login, and when no database answers, the frame keeps its bars in view; only
+    // the commands are off.
+    MainWindow window;
+    window.show();
+    QVERIFY(shown(window.toolBar(), &window) && shown(window.sideBarDock(), &window));
+    const QStringList gated = gatedKeys();
+    for (const Commands::ToolButton &button : Commands::toolButtons()) {
+        if (button.key.isEmpty())
+            continue;
+        QAction *action = window.toolBarAction(button.key);
+        QVERIFY2(action->isVisible(), qPrintable(button.key));
+        if (gated.contains(button.key))
+            QVERIFY2(!action->isEnabled(), qPrintable(button.key));
+    }
+    for (const Commands::SideGroup &group : Commands::sideGroups())
+        for (const Commands::SideItem &item : group.items) {
+            QVERIFY2(itemOffered(window.sideBarItem(item.key)), qPrintable(item.key));
+            if (gated.contains(item.key))
+                QVERIFY2(!window.sideBarItem(item.key)->isEnabled(), qPrintable(item.key));
+        }
+    QVERIFY(window.toolBarAction(u"exit"_s)->isEnabled());
+    if (const QString folder = qEnvironmentVariable("PELDA_SHOTS"); !folder.isEmpty())
+        window.grab().save(folder + u"/main-before-login.png"_s);
 }
 
 void TestMainWindow::administratorSeesEverything()
@@ -372,6 +406,56 @@ void TestMainWindow::missingDesktopToolsAreReported()
     qputenv("PATH", path);
     QCOMPARE(log.texts(), (QStringList{u"运行计算器失败！"_s, u"运行记事本失败！"_s}));
     QCOMPARE(log.shown.first().first, ShellMessages::Kind::Error);
+}
+
+void TestMainWindow::textEditorOpensWithoutAFile()
+{
+    QTemporaryDir bin;
+    const QString marker = bin.filePath(u"arguments"_s);
+    QFile editor(bin.filePath(u"gedit"_s));
+    QVERIFY(editor.open(QIODevice::WriteOnly));
+    editor.write(("#!/bin/sh\necho \"$#\" > '" + marker + "'\n").toUtf8());
+    editor.close();
+    editor.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QStringList before = QDir(documents).entryList(QDir::Files);
+
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()) + ":/usr/bin:/bin");
+    MainWindow window;
+    MessageLog log;
+    window.runCommand(u"textEditor"_s);
+    qputenv("PATH", path);
+    QTRY_VERIFY(QFileInfo(marker).size() > 0);
+    QFile arguments(marker);
+    QVERIFY(arguments.open(QIODevice::ReadOnly));
+    QCOMPARE(arguments.readAll().trimmed(), QByteArray("0"));
+    QVERIFY(log.texts().isEmpty());
+    QCOMPARE(QDir(documents).entryList(QDir::Files), before);
+}
+
+void TestMainWindow::skinnedMenusShowTheirCheckMarks()
+{
+    MainWindow window; // the skin is on from the start
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    for (const QString &key : {u"sideBarToggle"_s, u"skin"_s}) {
+        QAction *action = window.commandAction(key);
+        auto *menu = qobject_cast<QMenu *>(action->parent());
+        QVERIFY2(menu && action->isCheckable(), qPrintable(key));
+        menu->popup(window.mapToGlobal(QPoint(40, 40)));
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        const QRect row = menu->actionGeometry(action);
+        action->setChecked(true);
+        const QImage checked = menu->grab(row).toImage();
+        action->setChecked(false);
+        const QImage unchecked = menu->grab(row).toImage();
+        action->setChecked(true);
+        if (const QString folder = qEnvironmentVariable("PELDA_SHOTS"); !folder.isEmpty())
+            menu->grab().save(folder + u"/menu-"_s + key + u".png"_s);
+        menu->hide();
+        QVERIFY2(checked != unchecked, qPrintable(key));
+    }
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -271,7 +271,8 @@ void TestShellHelpers::programStateFromTheSettings()
     AppState::setMainWindowShown(true);
     PrepareProgramState(m_dir.path());
     QCOMPARE(AppState::programTitle(), u"东方商贸进销存"_s);
-    QCOMPARE(QGuiApplication::applicationDisplayName(), u"东方商贸进销存"_s);
+    // Not handed to Qt as the display name, which it would append to every dialog caption.
+    QCOMPARE(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
     QVERIFY(QFileInfo(AppState::layoutFolder()).isDir());
     QVERIFY(!AppState::mainWindowShown());
     QCOMPARE(dateFormats().shortDate, u"yyyy-MM-dd"_s);

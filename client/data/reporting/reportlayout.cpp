@@ -236,6 +236,24 @@ QString bandKindName(BandKind kind)
     return {};
 }
 
+QString layoutProblem(const ReportLayout &layout)
+{
+    if (layout.bodyWidth() <= 0 || layout.bodyHeight() <= 20)
+        return u"页边距太大,纸张上没有可打印的区域。"_s;
+    for (const ReportBand &band : layout.bands) {
+        if (band.height < 0)
+            return u"“%1”区域的高度不能为负数。"_s.arg(bandKindName(band.kind));
+        if (band.height > layout.bodyHeight())
+            return u"“%1”区域高 %2 mm,超过了纸张的可打印高度 %3 mm。"_s.arg(bandKindName(band.kind))
+                .arg(band.height, 0, 'f', 1)
+                .arg(layout.bodyHeight(), 0, 'f', 1);
+        for (const ReportItem &item : band.items)
+            if (item.width < 0 || item.height < 0)
+                return u"“%1”区域中项目的宽度和高度不能为负数。"_s.arg(bandKindName(band.kind));
+    }
+    return {};
+}
+
 QString goodsFieldForTag(int tag)
 {
     static const QStringList fields = {u"GoodsName"_s, u"GoodCode"_s, u"Spec"_s, u"Model"_s, u"Color"_s,

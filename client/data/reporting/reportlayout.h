@@ -75,6 +75,9 @@ struct ReportLayout
 };
 
 QString bandKindName(BandKind kind);   // "标题", "页眉", ...
+// Why a layout cannot be printed or loaded again (a negative size, a band taller than the
+// page's printable height); empty when it can.
+QString layoutProblem(const ReportLayout &layout);
 
 // The caption text a goods field label (tag 1001..1010) takes, by tag; "" for other tags.
 QString goodsFieldForTag(int tag);

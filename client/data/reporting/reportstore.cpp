@@ -14,8 +14,8 @@ namespace ReportStore {
 
 namespace {
 
-const auto DefaultOfKind = u"Select ReportContent, PrintRowCount From ReportList Where ReportTypeID=:t And TwoTypeID=:s And IsDefault = 1 Order By ReportID"_s;
-const auto DefaultOfAnySubKind = u"Select ReportContent, PrintRowCount From ReportList Where ReportTypeID=:t And IsDefault = 1 Order By ReportID"_s;
+const auto DefaultOfKind = u"Select ReportContent, PrintRowCount, ReportName From ReportList Where ReportTypeID=:t And TwoTypeID=:s And IsDefault = 1 Order By ReportID"_s;
+const auto DefaultOfAnySubKind = u"Select ReportContent, PrintRowCount, ReportName From ReportList Where ReportTypeID=:t And IsDefault = 1 Order By ReportID"_s;
 const auto ListOfKind = uR"(
     Select ReportID, ReportTypeID, TwoTypeID, ReportName, AddDate, IsDefault, PrintRowCount, Remark
       From ReportList Where ReportTypeID=:t And TwoTypeID=:s Order By ReportID)"_s;
@@ -62,7 +62,7 @@ std::optional<DefaultReport> defaultReport(const QSqlDatabase &db, int typeId, i
         : runForward(db, DefaultOfKind, {{u":t"_s, typeId}, {u":s"_s, twoTypeId}});
     if (!q.next())
         return std::nullopt;
-    return DefaultReport{q.value(0).toByteArray(), q.value(1).toInt()};
+    return DefaultReport{q.value(0).toByteArray(), q.value(1).toInt(), q.value(2).toString()};
 }
 
 std::optional<QByteArray> defaultContent(const QSqlDatabase &db, int typeId, int twoTypeId)

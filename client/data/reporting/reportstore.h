@@ -34,6 +34,7 @@ struct DefaultReport
 {
     QByteArray content;
     int printRowCount = 0;
+    QString name;
 };
 std::optional<DefaultReport> defaultReport(const QSqlDatabase &db, int typeId, int twoTypeId = AnySubKind);
 

@@ -1,38 +1,103 @@
 #include "client/data/spreadsheet/sheetcells_p.h"
 
 #include <QDate>
+#include <QStringEncoder>
 #include <QDateTime>
 #include <QTime>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace SheetReading {
 
-bool CellCollector::add(qint64 row, qint64 column, const QString &text)
+bool CellCollector::append(QStringView text, SheetData::Span *span)
 {
-    if (row < 0 || column < 0 || row >= m_limits.maxRows || column >= m_limits.maxColumns)
-        return false;
-    if (text.isEmpty())
+    // The worst case of UTF-16 to UTF-8 is three bytes a unit; checked before growing.
+    const qint64 room = std::min<qint64>(m_limits.maxTextBytes, std::numeric_limits<quint32>::max());
+    if (m_text.size() + 3 * text.size() > room) {
+        const QByteArray utf8 = text.toUtf8();
+        if (m_text.size() + utf8.size() > room)
+            return false;
+        span->offset = quint32(m_text.size());
+        span->length = quint32(utf8.size());
+        m_text.append(utf8);
         return true;
-    if (m_cells.size() >= m_limits.maxCells)
+    }
+    span->offset = quint32(m_text.size());
+    const qsizetype before = m_text.size();
+    m_text.resize(before + 3 * text.size());
+    char *out = m_text.data() + before;
+    QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    const qsizetype written = utf8.appendToBuffer(out, text) - out;
+    m_text.resize(before + written);
+    span->length = quint32(written);
+    return true;
+}
+
+bool CellCollector::addSharedString(QStringView text)
+{
+    if (qint64(m_shared.size()) >= m_limits.maxSharedStrings)
         return false;
-    m_cells.append({int(row), int(column), text});
+    SheetData::Span span;
+    if (!append(text, &span))
+        return false;
+    m_shared.push_back(span);
+    return true;
+}
+
+bool CellCollector::place(qint64 row, qint64 column, SheetData::Span span)
+{
+    m_cells.push_back({int(row), int(column), span});
     m_rows = std::max(m_rows, int(row) + 1);
     m_columns = std::max(m_columns, int(column) + 1);
     return true;
 }
 
-bool CellCollector::toSheet(SheetData *sheet) const
+bool CellCollector::add(qint64 row, qint64 column, QStringView text)
+{
+    if (row < 0 || column < 0 || row >= m_limits.maxRows || column >= m_limits.maxColumns)
+        return false;
+    if (++m_seen > m_limits.maxCells)
+        return false;
+    if (text.isEmpty())
+        return true;
+    SheetData::Span span;
+    return append(text, &span) && place(row, column, span);
+}
+
+bool CellCollector::addShared(qint64 row, qint64 column, qsizetype index)
+{
+    if (row < 0 || column < 0 || row >= m_limits.maxRows || column >= m_limits.maxColumns)
+        return false;
+    if (++m_seen > m_limits.maxCells)
+        return false;
+    const SheetData::Span span = m_shared.at(size_t(index));
+    return span.length == 0 || place(row, column, span);
+}
+
+bool CellCollector::toSheet(SheetData *sheet)
 {
     if (qint64(m_rows) * m_columns > m_limits.maxCells)
         return false;
-    sheet->columnCount = m_columns;
-    sheet->rows = QList<QStringList>(m_rows, QStringList(m_columns));
+    const auto before = [](const Cell &a, const Cell &b) {
+        return a.row != b.row ? a.row < b.row : a.column < b.column;
+    };
+    // Files write their cells in order; a stable sort keeps the last of a repeated cell last.
+    if (!std::is_sorted(m_cells.begin(), m_cells.end(), before))
+        std::stable_sort(m_cells.begin(), m_cells.end(), before);
+    *sheet = SheetData();
+    sheet->m_rows = m_rows;
+    sheet->m_columns = m_columns;
+    sheet->m_cells.assign(size_t(m_rows) * size_t(m_columns), SheetData::Span());
     for (const Cell &cell : m_cells)
-        sheet->rows[cell.row][cell.column] = cell.text;
+        sheet->m_cells[size_t(cell.row) * size_t(m_columns) + size_t(cell.column)] = cell.span;
+    std::vector<Cell>().swap(m_cells);
+    m_text.squeeze();
+    sheet->m_text = std::move(m_text);
+    m_text = QByteArray();
     return true;
 }
 

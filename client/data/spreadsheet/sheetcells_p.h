@@ -8,27 +8,40 @@
 
 namespace SheetReading {
 
-// Cells as they are found, kept sparse until the used range is known.
+// Cells as they are found, kept sparse until the used range is known. Every text goes
+// into one UTF-8 buffer; shared strings come first and the cells that use one point at it.
 class CellCollector
 {
 public:
     explicit CellCollector(const SheetReadLimits &limits) : m_limits(limits) { }
 
-    // Row and column from 0. An empty text does not widen the used range. False once a
-    // limit is passed; the reader then stops with TooLarge.
-    bool add(qint64 row, qint64 column, const QString &text);
-    // The dense grid; false when it would pass the cell limit.
-    bool toSheet(SheetData *sheet) const;
+    // False once a limit is passed; the reader then stops with TooLarge.
+    bool addSharedString(QStringView text);
+    qsizetype sharedStringCount() const { return qsizetype(m_shared.size()); }
+
+    // Row and column from 0. Every cell counts against the cell limit, an empty one too,
+    // but an empty text does not widen the used range. False once a limit is passed.
+    bool add(qint64 row, qint64 column, QStringView text);
+    // A cell holding shared string `index`, which must exist.
+    bool addShared(qint64 row, qint64 column, qsizetype index);
+    // Moves the cells into a dense sheet; false when it would pass the cell limit.
+    bool toSheet(SheetData *sheet);
 
 private:
     struct Cell
     {
         int row;
         int column;
-        QString text;
+        SheetData::Span span;
     };
+    bool place(qint64 row, qint64 column, SheetData::Span span);
+    bool append(QStringView text, SheetData::Span *span);
+
     SheetReadLimits m_limits;
-    QList<Cell> m_cells;
+    QByteArray m_text;
+    std::vector<SheetData::Span> m_shared;
+    std::vector<Cell> m_cells;
+    qint64 m_seen = 0;
     int m_rows = 0;
     int m_columns = 0;
 };
@@ -44,7 +57,7 @@ NumberKind kindOfFormat(int numFmtId, const QString &formatCode);
 
 SheetReadResult failure(SheetReadError error);
 
-SheetReadResult readXlsx(const QString &fileName, const SheetReadLimits &limits);
-SheetReadResult readXls(const QString &fileName, const SheetReadLimits &limits);
+SheetReadResult readXlsx(const QString &fileName, const SheetReadLimits &limits, const SheetReadProgress &progress);
+SheetReadResult readXls(const QString &fileName, const SheetReadLimits &limits, const SheetReadProgress &progress);
 
 }

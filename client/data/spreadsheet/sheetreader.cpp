@@ -30,11 +30,41 @@ QString sheetReadMessage(SheetReadError error)
         return u"文件有密码保护,无法读取数据"_s;
     case SheetReadError::TooLarge:
         return u"文件中的数据太多,无法读取数据"_s;
+    case SheetReadError::Cancelled:
+        return u"读取已取消,无法读取数据"_s;
     }
     return QString();
 }
 
-SheetReadResult readFirstWorksheet(const QString &fileName, const SheetReadLimits &limits)
+QString SheetData::cell(int row, int column) const
+{
+    if (row < 0 || row >= m_rows || column < 0 || column >= m_columns)
+        return QString();
+    const Span span = m_cells[size_t(row) * size_t(m_columns) + size_t(column)];
+    return QString::fromUtf8(m_text.constData() + span.offset, span.length);
+}
+
+QList<QStringList> SheetData::rows() const
+{
+    QList<QStringList> all;
+    all.reserve(m_rows);
+    for (int r = 0; r < m_rows; ++r) {
+        QStringList row;
+        row.reserve(m_columns);
+        for (int c = 0; c < m_columns; ++c)
+            row << cell(r, c);
+        all << row;
+    }
+    return all;
+}
+
+qint64 SheetData::bytesHeld() const
+{
+    return m_text.capacity() + qint64(m_cells.capacity() * sizeof(Span));
+}
+
+SheetReadResult readFirstWorksheet(const QString &fileName, const SheetReadLimits &limits,
+                                   const SheetReadProgress &progress)
 {
     const QFileInfo info(fileName);
     if (!info.exists())
@@ -52,8 +82,8 @@ SheetReadResult readFirstWorksheet(const QString &fileName, const SheetReadLimit
 
     // The content decides: imports are often handed an .xlsx renamed to .xls and back.
     if (head.startsWith(ZipMagic))
-        return readXlsx(fileName, limits);
+        return readXlsx(fileName, limits, progress);
     if (head == CompoundFileMagic)
-        return readXls(fileName, limits);
+        return readXls(fileName, limits, progress);
     return failure(SheetReadError::Corrupt);
 }

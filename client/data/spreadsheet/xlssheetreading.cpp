@@ -69,7 +69,7 @@ QString cellText(const FreeXL_CellValue &value)
 
 }
 
-SheetReadResult readXls(const QString &fileName, const SheetReadLimits &limits)
+SheetReadResult readXls(const QString &fileName, const SheetReadLimits &limits, const SheetReadProgress &progress)
 {
     BiffExtras extras;
     {
@@ -111,8 +111,13 @@ SheetReadResult readXls(const QString &fileName, const SheetReadLimits &limits)
     if (freexl_worksheet_dimensions(book.handle, &rows, &columns) != FREEXL_OK)
         return failure(SheetReadError::Corrupt);
 
+    // The used range counts whole, empty cells included, before a cell is read.
+    if (qint64(rows) * columns > limits.maxCells)
+        return failure(SheetReadError::TooLarge);
     CellCollector cells(limits);
     for (unsigned int r = 0; r < rows; ++r) {
+        if (progress && r % 256 == 0 && !progress(int(qint64(r) * 99 / rows)))
+            return failure(SheetReadError::Cancelled);
         for (unsigned short c = 0; c < columns; ++c) {
             FreeXL_CellValue value;
             if (freexl_get_cell_value(book.handle, r, c, &value) != FREEXL_OK)

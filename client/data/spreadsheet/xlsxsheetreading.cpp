@@ -16,14 +16,45 @@ using namespace Qt::Literals::StringLiterals;
 namespace SheetReading {
 namespace {
 
-// Why a package could not be read; None while all is well.
+// Relationships, sheet names and cell styles of a real workbook number in the thousands
+// (a spreadsheet program allows 64,000 styles); more is a hostile package.
+constexpr qsizetype MaxPackageEntries = 100'000;
+
+// Why a package could not be read (None while all is well), and how much of it has been
+// inflated so far: the cap holds for the whole package, not per part.
 struct PackageState
 {
     SheetReadError error = SheetReadError::None;
+    qint64 inflated = 0;
+    qint64 cap = 0;
+    qint64 expected = 0; // declared sizes of the parts to read; only for progress
+    SheetReadProgress progress;
+    int lastPercent = -1;
+
     void fail(SheetReadError e)
     {
         if (error == SheetReadError::None)
             error = e;
+    }
+    // False when the cap is passed or the reader is told to stop.
+    bool count(qint64 bytes)
+    {
+        inflated += bytes;
+        if (inflated > cap) {
+            fail(SheetReadError::TooLarge);
+            return false;
+        }
+        if (progress) {
+            const int percent = expected > 0 ? int(qMin<qint64>(99, inflated * 100 / expected)) : 0;
+            if (percent != lastPercent) {
+                lastPercent = percent;
+                if (!progress(percent)) {
+                    fail(SheetReadError::Cancelled);
+                    return false;
+                }
+            }
+        }
+        return true;
     }
 };
 
@@ -32,7 +63,7 @@ struct PackageState
 class ZipEntryDevice : public QIODevice
 {
 public:
-    ZipEntryDevice(unzFile zip, qint64 cap, PackageState *state) : m_zip(zip), m_cap(cap), m_state(state) { }
+    ZipEntryDevice(unzFile zip, PackageState *state) : m_zip(zip), m_state(state) { }
     ~ZipEntryDevice() override { close(); }
 
     bool isSequential() const override { return true; }
@@ -73,20 +104,15 @@ protected:
             m_atEnd = true;
             return 0;
         }
-        m_read += n;
-        if (m_read > m_cap) {
-            m_state->fail(SheetReadError::TooLarge);
+        if (!m_state->count(n))
             return -1;
-        }
         return n;
     }
     qint64 writeData(const char *, qint64) override { return -1; }
 
 private:
     unzFile m_zip;
-    qint64 m_cap;
     PackageState *m_state;
-    qint64 m_read = 0;
     bool m_entryOpen = false;
     bool m_atEnd = false;
 };
@@ -94,8 +120,9 @@ private:
 class Package
 {
 public:
-    Package(const QString &fileName, const SheetReadLimits &limits) : m_limits(limits)
+    Package(const QString &fileName, const SheetReadLimits &limits)
     {
+        state.cap = limits.maxInflatedBytes;
         m_zip = unzOpen64(QFile::encodeName(fileName).constData());
         if (!m_zip)
             state.fail(SheetReadError::Corrupt);
@@ -132,16 +159,25 @@ public:
         const std::optional<bool> found = locate(path);
         if (!found || !*found)
             return nullptr;
-        auto device = std::make_unique<ZipEntryDevice>(m_zip, m_limits.maxInflatedBytes, &state);
+        auto device = std::make_unique<ZipEntryDevice>(m_zip, &state);
         if (!device->openEntry())
             return nullptr;
         return device;
     }
 
+    // The declared inflated size of a part, 0 when it is absent.
+    qint64 declaredSize(const QString &path)
+    {
+        unz_file_info64 info{};
+        if (path.isEmpty() || !has(path)
+            || unzGetCurrentFileInfo64(m_zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+            return 0;
+        return qint64(qMin<quint64>(info.uncompressed_size, quint64(1) << 40));
+    }
+
     PackageState state;
 
 private:
-    SheetReadLimits m_limits;
     unzFile m_zip = nullptr;
 };
 
@@ -202,6 +238,11 @@ QHash<QString, Relationship> readRelationships(Package &package, const QString &
         const auto attributes = xml.attributes();
         if (xml.name() != u"Relationship"_s || attributes.value(u"TargetMode"_s) == u"External"_s)
             return;
+        if (byId.size() >= MaxPackageEntries) {
+            package.state.fail(SheetReadError::TooLarge);
+            xml.raiseError();
+            return;
+        }
         byId.insert(attributes.value(u"Id"_s).toString(),
                     {attributes.value(u"Type"_s).toString(),
                      resolve(baseFolder, attributes.value(u"Target"_s).toString())});
@@ -311,6 +352,10 @@ std::optional<Workbook> readWorkbook(Package &package)
                 for (const QXmlStreamAttribute &a : xml.attributes())
                     if (a.name() == u"id"_s && !a.namespaceUri().isEmpty())
                         sheetIds.append(a.value().toString());
+                if (sheetIds.size() > MaxPackageEntries) {
+                    package.state.fail(SheetReadError::TooLarge);
+                    xml.raiseError();
+                }
             }
         });
         if (!finish(xml, package))
@@ -349,21 +394,22 @@ std::optional<Workbook> readWorkbook(Package &package)
     return book;
 }
 
-QStringList readSharedStrings(Package &package, const QString &path)
+void readSharedStrings(Package &package, const QString &path, CellCollector *cells)
 {
-    QStringList strings;
     if (path.isEmpty())
-        return strings;
+        return;
     auto device = package.open(path);
     if (!device)
-        return strings;
+        return;
     QXmlStreamReader xml(device.get());
-    walk(xml, [&] {
-        if (xml.name() == u"si"_s)
-            strings.append(decodeEscapes(readStringItem(xml)));
-    });
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"si"_s
+            && !cells->addSharedString(decodeEscapes(readStringItem(xml)))) {
+            package.state.fail(SheetReadError::TooLarge);
+            break;
+        }
+    }
     finish(xml, package);
-    return strings;
 }
 
 // The kind of number each cell style shows, by style index.
@@ -381,6 +427,10 @@ QList<NumberKind> readStyleKinds(Package &package, const QString &path)
     while (!xml.atEnd()) {
         const auto token = xml.readNext();
         if (token == QXmlStreamReader::StartElement) {
+            if (kinds.size() + customFormats.size() > MaxPackageEntries) {
+                package.state.fail(SheetReadError::TooLarge);
+                break;
+            }
             const auto a = xml.attributes();
             if (xml.name() == u"numFmt"_s)
                 customFormats.insert(a.value(u"numFmtId"_s).toInt(), a.value(u"formatCode"_s).toString());
@@ -398,8 +448,7 @@ QList<NumberKind> readStyleKinds(Package &package, const QString &path)
     return kinds;
 }
 
-bool readSheet(Package &package, const Workbook &book, const QStringList &strings, const QList<NumberKind> &kinds,
-               CellCollector *cells)
+bool readSheet(Package &package, const Workbook &book, const QList<NumberKind> &kinds, CellCollector *cells)
 {
     auto device = package.open(book.sheetPath);
     if (!device) {
@@ -458,12 +507,16 @@ bool readSheet(Package &package, const Workbook &book, const QStringList &string
         QString text;
         if (type == u"s"_s) {
             bool ok = false;
-            const int index = raw.toInt(&ok);
-            if (!ok || index < 0 || index >= strings.size()) {
+            const qint64 index = raw.toLongLong(&ok);
+            if (!ok || index < 0 || index >= cells->sharedStringCount()) {
                 package.state.fail(SheetReadError::Corrupt);
                 break;
             }
-            text = strings.at(index);
+            if (!cells->addShared(r, column, qsizetype(index))) {
+                package.state.fail(SheetReadError::TooLarge);
+                break;
+            }
+            continue;
         } else if (type == u"inlineStr"_s) {
             text = decodeEscapes(hasInline ? inlineText : raw);
         } else if (type == u"str"_s || type == u"e"_s) {
@@ -494,18 +547,22 @@ bool readSheet(Package &package, const Workbook &book, const QStringList &string
 
 }
 
-SheetReadResult readXlsx(const QString &fileName, const SheetReadLimits &limits)
+SheetReadResult readXlsx(const QString &fileName, const SheetReadLimits &limits, const SheetReadProgress &progress)
 {
     Package package(fileName, limits);
     if (!package.isOpen())
         return failure(SheetReadError::Corrupt);
+    package.state.progress = progress;
     SheetReadResult result;
     CellCollector cells(limits);
     const std::optional<Workbook> book = readWorkbook(package);
     if (book) {
-        const QStringList strings = readSharedStrings(package, book->sharedStringsPath);
-        const QList<NumberKind> kinds = readStyleKinds(package, book->stylesPath);
-        if (package.state.error == SheetReadError::None && readSheet(package, *book, strings, kinds, &cells)
+        package.state.expected = package.state.inflated + package.declaredSize(book->sharedStringsPath)
+            + package.declaredSize(book->stylesPath) + package.declaredSize(book->sheetPath);
+        readSharedStrings(package, book->sharedStringsPath, &cells);
+        const QList<NumberKind> kinds = package.state.error == SheetReadError::None
+            ? readStyleKinds(package, book->stylesPath) : QList<NumberKind>();
+        if (package.state.error == SheetReadError::None && readSheet(package, *book, kinds, &cells)
             && !cells.toSheet(&result.sheet))
             package.state.fail(SheetReadError::TooLarge);
     }

@@ -6,6 +6,7 @@
 #include "client/reports/designer/reportdetaildialog.h"
 #include "client/reports/designer/reporteditor.h"
 #include "client/reports/engine/reportdata.h"
+#include "client/reports/engine/reportprinting.h"
 
 #include <QAction>
 #include <QApplication>
@@ -214,8 +215,19 @@ void Fm_ReportDesign::editReport()
     QByteArray content;
     if (!guarded([&] { content = ReportStore::content(db(), id); }))
         return;
-    // A row whose content this engine cannot read opens on the built-in layout.
-    openEditor(id, ReportLayout::fromJson(content).value_or(m_request.builtIn));
+    // A row this engine cannot read is named and left alone: opening it on the built-in
+    // layout would write that over it at the first save.
+    const std::optional<ReportLayout> layout = ReportLayout::fromJson(content);
+    if (!layout) {
+        QString name;
+        guarded([&] {
+            if (const auto report = ReportStore::find(db(), id))
+                name = report->name;
+        });
+        QMessageBox::warning(this, u"提示"_s, ReportPrinting::unreadableLayoutMessage(name, false));
+        return;
+    }
+    openEditor(id, *layout);
 }
 
 void Fm_ReportDesign::editDetails()

@@ -194,6 +194,11 @@ QWidget *ReportEditor::buildProperties()
     m_y = mmBox(itemPage);
     m_w = mmBox(itemPage);
     m_h = mmBox(itemPage);
+    // A size below zero cannot be typed; a layout holding one is refused on saving.
+    m_w->setMinimum(0);
+    m_h->setMinimum(0);
+    m_w->setObjectName(u"itemWidth"_s);
+    m_h->setObjectName(u"itemHeight"_s);
     m_font = new QFontComboBox(itemPage);
     m_size = new QDoubleSpinBox(itemPage);
     m_size->setRange(4, 72);
@@ -252,6 +257,7 @@ QWidget *ReportEditor::buildProperties()
     m_bandName = new QLabel(bandPage);
     m_bandHeight = mmBox(bandPage, 280);
     m_bandHeight->setMinimum(2);
+    m_bandHeight->setObjectName(u"bandHeight"_s);
     m_groupField = new QComboBox(bandPage);
     m_groupField->addItem(QString(), QString());
     for (int i = 0; i < m_fieldNames.size(); ++i)
@@ -268,6 +274,7 @@ QWidget *ReportEditor::buildProperties()
     m_title = new QLineEdit(pagePage);
     m_orientation = new QComboBox(pagePage);
     m_orientation->addItems({u"A4 纵向"_s, u"A4 横向"_s});
+    m_orientation->setObjectName(u"orientation"_s);
     m_marginLeft = mmBox(pagePage, 60);
     m_marginTop = mmBox(pagePage, 60);
     m_marginRight = mmBox(pagePage, 60);
@@ -340,6 +347,8 @@ void ReportEditor::showProperties()
     } else if (ReportBand *band = m_canvas->currentBand()) {
         m_stack->setCurrentIndex(1);
         m_bandName->setText(bandKindName(band->kind));
+        // No taller than the page can print.
+        m_bandHeight->setMaximum(qMax(2.0, layout.bodyHeight()));
         m_bandHeight->setValue(band->height);
         const bool grouped = band->kind == BandKind::GroupHeader || band->kind == BandKind::GroupFooter;
         m_groupField->setEnabled(grouped);
@@ -408,17 +417,25 @@ void ReportEditor::applyPageProperties()
 {
     if (m_loading)
         return;
-    Q_EMIT m_canvas->aboutToChange();
-    ReportLayout &layout = m_canvas->mutableLayout();
-    layout.title = m_title->text();
+    ReportLayout changed = m_canvas->reportLayout();
+    changed.title = m_title->text();
     const bool landscape = m_orientation->currentIndex() == 1;
-    layout.pageWidth = landscape ? 297 : 210;
-    layout.pageHeight = landscape ? 210 : 297;
-    layout.marginLeft = m_marginLeft->value();
-    layout.marginTop = m_marginTop->value();
-    layout.marginRight = m_marginRight->value();
-    layout.marginBottom = m_marginBottom->value();
-    layout.fontFamily = m_pageFont->currentFont().family();
+    changed.pageWidth = landscape ? 297 : 210;
+    changed.pageHeight = landscape ? 210 : 297;
+    changed.marginLeft = m_marginLeft->value();
+    changed.marginTop = m_marginTop->value();
+    changed.marginRight = m_marginRight->value();
+    changed.marginBottom = m_marginBottom->value();
+    changed.fontFamily = m_pageFont->currentFont().family();
+    // A page its bands no longer fit on is refused, and the form shows the page as it was.
+    const QString problem = layoutProblem(changed);
+    if (!problem.isEmpty() && layoutProblem(m_canvas->reportLayout()).isEmpty()) {
+        QMessageBox::warning(this, u"提示"_s, problem);
+        showProperties();
+        return;
+    }
+    Q_EMIT m_canvas->aboutToChange();
+    m_canvas->mutableLayout() = changed;
     m_loading = true;
     m_canvas->layoutEdited();
     m_loading = false;
@@ -482,6 +499,12 @@ void ReportEditor::undo()
 
 bool ReportEditor::save()
 {
+    // Saved as it is, the layout could never be loaded again.
+    const QString problem = layoutProblem(layout());
+    if (!problem.isEmpty()) {
+        QMessageBox::warning(this, u"提示"_s, u"报表格式不能保存:"_s + problem);
+        return false;
+    }
     return !m_save || m_save(layout());
 }
 

@@ -15,10 +15,14 @@ struct PrintRequest;
 namespace ReportPrinting {
 
 // `rowsPerPage`, when given, receives the stored default's 打印记录行数 (unchanged otherwise).
+// `unreadable`, when given, receives the name of a stored default that does not load.
 ReportLayout layoutForPrint(const QSqlDatabase &db, int typeId, int twoTypeId, const ReportLayout &builtIn,
-                            int *rowsPerPage = nullptr);
+                            int *rowsPerPage = nullptr, QString *unreadable = nullptr);
 // The renderer for a request, with the company name filled in when the request has none.
-std::shared_ptr<ReportRenderer> prepare(const QSqlDatabase &db, const PrintRequest &request);
+std::shared_ptr<ReportRenderer> prepare(const QSqlDatabase &db, const PrintRequest &request,
+                                        QString *unreadable = nullptr);
+// What the user is told when a stored layout does not load.
+QString unreadableLayoutMessage(const QString &reportName, bool forPrint);
 // Prepares and shows the preview (modal).
 void preview(QWidget *parent, const PrintRequest &request);
 

@@ -259,12 +259,56 @@ void ReportRenderer::preparePrinter(QPrinter *printer, const ReportLayout &layou
                                        landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
 }
 
+QRectF ReportRenderer::printableArea(const QPrinter *printer)
+{
+    const QPageLayout page = printer->pageLayout();
+    const QRectF paper = page.fullRect(QPageLayout::Millimeter);
+    double toMm = 25.4 / 72; // points
+    switch (page.units()) {
+    case QPageLayout::Millimeter: toMm = 1; break;
+    case QPageLayout::Inch: toMm = 25.4; break;
+    case QPageLayout::Pica: toMm = 25.4 / 6; break;
+    case QPageLayout::Didot: toMm = 0.375; break;
+    case QPageLayout::Cicero: toMm = 4.5; break;
+    case QPageLayout::Point: break;
+    }
+    const QMarginsF edge = page.minimumMargins() * toMm;
+    return QRectF(paper.left() + edge.left(), paper.top() + edge.top(), paper.width() - edge.left() - edge.right(),
+                  paper.height() - edge.top() - edge.bottom());
+}
+
+QTransform ReportRenderer::fitToPrintable(const ReportLayout &layout, const QRectF &printableMm)
+{
+    // What a page covers: the area inside the margins, and any item that reaches past it.
+    QRectF used(layout.marginLeft, layout.marginTop, layout.bodyWidth(), layout.bodyHeight());
+    for (const ReportBand &band : layout.bands)
+        for (const ReportItem &item : band.items) {
+            const double left = layout.marginLeft + item.x;
+            used.setLeft(qMin(used.left(), left));
+            used.setRight(qMax(used.right(), left + item.width));
+            used.setTop(qMin(used.top(), layout.marginTop + qMin(0.0, item.y)));
+            used.setBottom(qMax(used.bottom(), layout.pageHeight - layout.marginBottom
+                                                   + qMax(0.0, item.y + item.height - band.height)));
+        }
+    if (printableMm.isEmpty() || printableMm.contains(used))
+        return {};
+    const double scale = qMin(1.0, qMin(printableMm.width() / used.width(), printableMm.height() / used.height()));
+    const double width = used.width() * scale;
+    const double height = used.height() * scale;
+    const double left = qBound(printableMm.left(), used.left(), printableMm.right() - width);
+    const double top = qBound(printableMm.top(), used.top(), printableMm.bottom() - height);
+    return QTransform::fromTranslate(left - used.left() * scale, top - used.top() * scale).scale(scale, scale);
+}
+
 void ReportRenderer::print(QPrinter *printer) const
 {
     QPainter painter;
     if (!painter.begin(printer))
         return;
     const double pxPerMm = printer->resolution() / 25.4;
+    const QTransform fit = fitToPrintable(m_layout, printableArea(printer));
+    // The same move in printer pixels.
+    painter.setTransform(QTransform::fromScale(1 / pxPerMm, 1 / pxPerMm) * fit * QTransform::fromScale(pxPerMm, pxPerMm));
     for (int i = 0; i < pageCount(); ++i) {
         if (i > 0)
             printer->newPage();

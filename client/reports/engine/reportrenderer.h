@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QRectF>
+#include <QTransform>
+
 #include "client/data/reporting/reportlayout.h"
 #include "client/reports/engine/reportdata.h"
 
@@ -28,6 +31,12 @@ public:
     // Sets the printer's paper to the layout's and prints every page.
     void print(QPrinter *printer) const;
     static void preparePrinter(QPrinter *printer, const ReportLayout &layout);
+    // The part of the paper a printer can print on, in millimetres from the paper's corner.
+    static QRectF printableArea(const QPrinter *printer);
+    // How to place a page so that every band and item lands inside `printableMm`: nothing
+    // when it already does, else moved and, only if it must, shrunk (millimetres to
+    // millimetres). A printer's unprintable edge or a smaller paper would cut it otherwise.
+    static QTransform fitToPrintable(const ReportLayout &layout, const QRectF &printableMm);
     // Writes a PDF file; false when the file cannot be written.
     bool writePdf(const QString &fileName) const;
 

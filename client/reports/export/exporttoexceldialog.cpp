@@ -12,11 +12,32 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QStackedWidget>
+#include <QStandardPaths>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
+
+namespace {
+// Kept with the user's other settings of this program.
+QString lastFolder()
+{
+    return QSettings(u"TOVREL"_s, u"PELDANET"_s).value(u"SOFTWARE/TOVREL/PELDANET/ExportFolder"_s).toString();
+}
+
+void rememberFolder(const QString &folder)
+{
+    QSettings(u"TOVREL"_s, u"PELDANET"_s).setValue(u"SOFTWARE/TOVREL/PELDANET/ExportFolder"_s, folder);
+}
+
+// A field whose name holds "balance" is exported as the grid shows it.
+bool exportsDisplayText(const QString &fieldName)
+{
+    return fieldName.contains(u"balance"_s, Qt::CaseInsensitive);
+}
+}
 
 ExportToExcelDialog::ExportToExcelDialog(const QAbstractItemModel *model, const QList<Column> &columns,
                                          const QString &title, QWidget *parent)
@@ -145,16 +166,33 @@ QString ExportToExcelDialog::workbookFileName(const QString &typed)
         name += u'.';
     if (!name.endsWith(u".xlsx"_s, Qt::CaseInsensitive))
         name += u"xlsx"_s;
-    return QFileInfo(name).absoluteFilePath();
+    // Not the program's working folder, which is wherever it was started from.
+    return QDir(startFolder()).absoluteFilePath(name);
 }
 
-void ExportToExcelDialog::browse()
+QString ExportToExcelDialog::startFolder()
+{
+    const QString last = lastFolder();
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        return last;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QDir().mkpath(documents))
+        return documents;
+    return QDir::homePath();
+}
+
+QString ExportToExcelDialog::proposedPath() const
 {
     QString proposed = m_file->text().trimmed();
     if (proposed.isEmpty() && !m_title.isEmpty())
         proposed = m_title + u".xlsx"_s;
+    return QDir(startFolder()).absoluteFilePath(proposed);
+}
+
+void ExportToExcelDialog::browse()
+{
     const QString chosen =
-        QFileDialog::getSaveFileName(this, u"导出文件保存为"_s, proposed, u"Excel文件(*.xlsx)"_s);
+        QFileDialog::getSaveFileName(this, u"导出文件保存为"_s, proposedPath(), u"Excel文件(*.xlsx)"_s);
     if (!chosen.isEmpty()) {
         m_confirmedTarget = workbookFileName(chosen);
         m_file->setText(QDir::toNativeSeparators(m_confirmedTarget));
@@ -241,11 +279,14 @@ bool ExportToExcelDialog::runExport()
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
     m_status->setText(u"正在导出数据，请稍候。。。"_s);
-    const auto valueAt = [this, &modelColumns](int row, int field) -> QVariant {
+    QList<int> roles;
+    for (const ExportField &field : std::as_const(fields))
+        roles << (exportsDisplayText(field.fieldName) ? Qt::DisplayRole : Qt::EditRole);
+    const auto valueAt = [this, &modelColumns, &roles](int row, int field) -> QVariant {
         const int column = modelColumns.at(field);
         if (column < 0)
             return row + 1;
-        return m_model->index(row, column).data(Qt::EditRole);
+        return m_model->index(row, column).data(roles.at(field));
     };
     const auto progress = [this](int done) {
         m_progress->setValue(done);
@@ -265,6 +306,7 @@ bool ExportToExcelDialog::runExport()
         inform(result.message, true);
         return false;
     }
+    rememberFolder(QFileInfo(target).absolutePath());
     hide();
     inform(u"数据已导出到"_s + QDir::toNativeSeparators(target));
     return true;

@@ -36,8 +36,13 @@ public:
     void setAllChecked(bool checked);
     void setChecked(int index, bool checked);
 
-    // The export path the save dialog and the name box lead to: ".xlsx" is made the suffix.
+    // The export path the save dialog and the name box lead to: ".xlsx" is made the suffix,
+    // and a name without a folder goes to startFolder().
     static QString workbookFileName(const QString &typed);
+    // Where the save dialog starts: the folder of the last export, else the user's documents.
+    static QString startFolder();
+    // The path the save dialog proposes.
+    QString proposedPath() const;
 
 public Q_SLOTS:
     void browse();

@@ -4,11 +4,18 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QTableWidget>
+#include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <atomic>
+#include <memory>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -108,7 +115,7 @@ void FieldMapGrid::setSheet(const SheetData &sheet)
 {
     QStringList titles;
     if (sheet.rowCount() > 0)
-        for (int c = 0; c < sheet.columnCount; ++c)
+        for (int c = 0; c < sheet.columnCount(); ++c)
             titles << sheet.cell(0, c);
     setSourceTitles(titles);
 }
@@ -151,12 +158,47 @@ int FieldMapGrid::columnOf(int targetNumber) const
 
 bool readImportWorkbook(QWidget *parent, const QString &fileName, SheetData *sheet)
 {
+    // A large sheet takes seconds: it is read on its own thread while the window shows how
+    // far it has come and can stop it.
+    std::atomic<int> percent{0};
+    std::atomic<bool> stop{false};
+    SheetReadResult result;
+    std::unique_ptr<QThread> reader(QThread::create([&] {
+        result = readFirstWorksheet(fileName, {}, [&](int p) {
+            percent = p;
+            return !stop;
+        });
+    }));
+
+    QProgressDialog progress(u"正在读取Excel文件..."_s, u"取消"_s, 0, 100, parent);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(300);
+    progress.setAutoReset(false);
+    progress.setAutoClose(false);
+    QObject::connect(&progress, &QProgressDialog::canceled, [&] { stop = true; });
+    QTimer tick;
+    tick.setInterval(50);
+    QObject::connect(&tick, &QTimer::timeout, &progress, [&] {
+        if (progress.wasCanceled())
+            stop = true; // Esc and the close box cancel without the signal
+        else
+            progress.setValue(percent);
+    });
+    QEventLoop loop;
+    QObject::connect(reader.get(), &QThread::finished, &loop, &QEventLoop::quit);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    SheetReadResult result = readFirstWorksheet(fileName);
+    reader->start();
+    tick.start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    reader->wait();
+    tick.stop();
+    progress.close();
     QApplication::restoreOverrideCursor();
+
     if (!result.ok()) {
         *sheet = SheetData();
-        QMessageBox::warning(parent, QApplication::applicationDisplayName(), result.message);
+        if (result.error != SheetReadError::Cancelled)
+            QMessageBox::warning(parent, u"提示"_s, result.message);
         return false;
     }
     *sheet = std::move(result.sheet);

@@ -64,6 +64,7 @@ private:
     QList<ImportTarget> m_targets;
 };
 
-// Reads the first sheet of an import workbook; on failure warns with the cause (in the
-// box's words "…,无法读取数据") and returns false, leaving `sheet` empty.
+// Reads the first sheet of an import workbook on a worker thread, with a progress dialog
+// whose "取消" stops it; on failure warns with the cause (in the box's words "…,无法读取数据")
+// and returns false, leaving `sheet` empty. A cancelled read returns false without a word.
 bool readImportWorkbook(QWidget *parent, const QString &fileName, SheetData *sheet);

@@ -8,10 +8,17 @@
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QScrollBar>
+#include <QTimer>
 #include <QPrinter>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -39,18 +46,15 @@ ReportPreview::ReportPreview(std::shared_ptr<const ReportRenderer> renderer, QWi
         m_preview->setZoomFactor(1.0);
     });
     m_toolBar->addSeparator();
-    connect(addButton(u"首 页"_s, u"第一页"_s), &QAction::triggered, this, [this] { m_preview->setCurrentPage(1); updateStatus(); });
+    connect(addButton(u"首 页"_s, u"第一页"_s), &QAction::triggered, this, [this] { goToPage(1); });
     connect(addButton(u"前 页"_s, u"前一页"_s), &QAction::triggered, this, [this] {
-        m_preview->setCurrentPage(qMax(1, m_preview->currentPage() - 1));
-        updateStatus();
+        goToPage(qMax(1, m_preview->currentPage() - 1));
     });
     connect(addButton(u"后 页"_s, u"下一页"_s), &QAction::triggered, this, [this] {
-        m_preview->setCurrentPage(qMin(m_preview->pageCount(), m_preview->currentPage() + 1));
-        updateStatus();
+        goToPage(qMin(m_preview->pageCount(), m_preview->currentPage() + 1));
     });
     connect(addButton(u"末 页"_s, u"最后一页"_s), &QAction::triggered, this, [this] {
-        m_preview->setCurrentPage(m_preview->pageCount());
-        updateStatus();
+        goToPage(m_preview->pageCount());
     });
     m_toolBar->addSeparator();
     connect(addButton(u" 关 闭 "_s, u"关闭"_s), &QAction::triggered, this, &ReportPreview::close);
@@ -68,9 +72,51 @@ ReportPreview::ReportPreview(std::shared_ptr<const ReportRenderer> renderer, QWi
     resize(1000, 760);
     setWindowState(windowState() | Qt::WindowMaximized);
     m_preview->fitToWidth();
+    if (auto *view = m_preview->findChild<QGraphicsView *>())
+        connect(view->verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { m_moved = true; });
 }
 
 ReportPreview::~ReportPreview() = default;
+
+void ReportPreview::goToPage(int page)
+{
+    m_preview->setCurrentPage(page);
+    if (auto *view = m_preview->findChild<QGraphicsView *>(); view && view->scene()) {
+        QList<QRectF> pages;
+        for (const QGraphicsItem *item : view->scene()->items())
+            if (!item->parentItem())
+                pages << item->sceneBoundingRect();
+        std::sort(pages.begin(), pages.end(), [](const QRectF &a, const QRectF &b) {
+            return a.top() != b.top() ? a.top() < b.top() : a.left() < b.left();
+        });
+        if (page == 1)
+            view->verticalScrollBar()->setValue(view->verticalScrollBar()->minimum());
+        else if (page - 1 < pages.size())
+            view->ensureVisible(QRectF(pages.at(page - 1).topLeft(), QSizeF(1, 1)), 0, 20);
+    }
+    updateStatus();
+}
+
+void ReportPreview::keepTopInViewUntilMoved()
+{
+    // The window manager may size the window more than once while it opens.
+    QTimer::singleShot(0, this, [this] {
+        if (!m_moved)
+            goToPage(1);
+    });
+}
+
+void ReportPreview::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    keepTopInViewUntilMoved();
+}
+
+void ReportPreview::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    keepTopInViewUntilMoved();
+}
 
 QAction *ReportPreview::addButton(const QString &text, const QString &hint)
 {

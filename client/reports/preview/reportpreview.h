@@ -30,11 +30,17 @@ public Q_SLOTS:
 protected:
     void reject() override;
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QAction *addButton(const QString &text, const QString &hint);
     void setBusy(bool busy);
     void updateStatus();
+    // Shows `page` from its top edge: the preview widget itself centres a page, which
+    // hides the title of a page taller than the window.
+    void goToPage(int page);
+    void keepTopInViewUntilMoved();
 
     std::shared_ptr<const ReportRenderer> m_renderer;
     std::unique_ptr<QPrinter> m_previewPrinter;
@@ -42,4 +48,5 @@ private:
     QToolBar *m_toolBar = nullptr;
     QLabel *m_status = nullptr;
     bool m_printing = false;
+    bool m_moved = false; // the user has scrolled or turned a page
 };

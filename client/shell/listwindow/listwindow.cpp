@@ -577,7 +577,11 @@ QString ListWindow::reportSubtitle() const
 
 QString ListWindow::exportTitle() const
 {
-    return windowTitleText();
+    // A dated report says which day or days it covers, as "销售日报(2026-12-14)".
+    const QString dates = reportSubtitle();
+    if (m_dateBoxes.isEmpty() || dates.isEmpty())
+        return windowTitleText();
+    return windowTitleText() + u'(' + dates + u')';
 }
 
 QVariantMap ListWindow::reportParameters() const

@@ -95,6 +95,7 @@ protected:
     virtual ReportLayout builtInLayout() const;
     // The text of the report's subtitle label (by default the date range of the filters).
     virtual QString reportSubtitle() const;
+    // By default the window's title, followed by the dates of the filters in brackets.
     virtual QString exportTitle() const;
     // Values a layout's fields and labels may name besides the rows.
     virtual QVariantMap reportParameters() const;

@@ -11,7 +11,7 @@ namespace ExternalTools {
 QString findProgram(const QStringList &candidates);
 
 bool startCalculator();
-// Opens the editor on a new, empty text file in the user's documents folder.
+// Opens the editor without a file.
 bool startTextEditor();
 
 }

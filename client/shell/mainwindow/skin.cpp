@@ -45,12 +45,15 @@ const auto SkinSheet = uR"(
     QMenu::item { padding: 5px 26px 5px 28px; }
     QMenu::item:selected { background: #3a78d8; color: white; }
     QMenu::item:disabled { color: #9ca1ad; }
+    QMenu::icon:checked { background: #bcd2f7; border: 2px solid #2a5cb0; border-radius: 3px;
+                          position: absolute; top: 1px; right: 1px; bottom: 1px; left: 1px; }
     QMenu::separator { height: 1px; background: #d5d9e4; margin: 3px 8px; }
     QToolBar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fafbfe, stop:1 #e2e6f0);
                border-bottom: 1px solid #b8bfd2; spacing: 4px; padding: 2px; }
     QToolBar QToolButton { color: black; padding: 3px 8px; border: 1px solid transparent; border-radius: 4px; }
     QToolBar QToolButton:hover { background: #e6eefc; border-color: #9fb8e6; }
     QToolBar QToolButton:pressed { background: #cddcf7; }
+    QToolBar QToolButton:disabled { color: #9ca1ad; }
     QStatusBar { background: #e4e7f0; border-top: 1px solid #b8bfd2; }
     QStatusBar QLabel { padding: 1px 8px; }
 )"_s;

@@ -1,6 +1,7 @@
 #include "client/shell/startup/startupmessages.h"
 
-#include <QGuiApplication>
+#include "client/shell/appstate.h"
+
 #include <QMessageBox>
 
 namespace {
@@ -17,7 +18,8 @@ void ShowInformation(QWidget *parent, const QString &text)
         h(parent, text);
         return;
     }
-    QMessageBox::information(parent, QGuiApplication::applicationDisplayName(), text);
+    const QString title = AppState::programTitle();
+    QMessageBox::information(parent, title.isEmpty() ? AppState::builtInTitle() : title, text);
 }
 
 InformationHandler SetInformationHandler(InformationHandler newHandler)
