@@ -40,6 +40,9 @@ int boundLoopbackSocket(quint16 connectTo = 0)
     local.sin_family = AF_INET;
     local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     ::bind(fd, reinterpret_cast<sockaddr *>(&local), sizeof local);
+    // Answers must not be dropped at the client while this thread waits for the processor.
+    const int buffer = 4 * 1024 * 1024;
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
     if (connectTo) {
         sockaddr_in peer = local;
         peer.sin_port = htons(connectTo);
@@ -172,6 +175,92 @@ void BM_GetConn(benchmark::State &state)
     state.SetItemsProcessed(int64_t(nanoseconds.size()));
 }
 BENCHMARK(BM_GetConn)->ArgName("senders")->Arg(1)->Arg(16)->Arg(64)->MinTime(2.0)
+    ->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The goal's load: 20,000 requests a second spread over the senders, each sent on time
+// whether or not earlier answers are back. Shows whether the broker keeps up (answers/s
+// near the offered rate, nothing lost) and how long an answer takes at that load, without
+// the queue a closed loop of many senders builds by itself.
+void BM_GetConnAt20000PerSecond(benchmark::State &state)
+{
+    constexpr double Rate = 20000.0;
+    constexpr int PerIteration = 2000; // 0.1 s of requests
+    RunningBroker &b = *g_broker;
+    const QByteArray bytes = request();
+    const int senders = int(state.range(0));
+    std::vector<pollfd> fds(size_t(senders) + 1);
+    std::vector<std::vector<Clock::time_point>> inFlight(static_cast<size_t>(senders));
+    for (int i = 0; i < senders; ++i)
+        fds[size_t(i)] = {boundLoopbackSocket(b.port), POLLIN, 0};
+    fds.back() = {b.recordListener, POLLIN, 0};
+
+    std::vector<qint64> nanoseconds;
+    nanoseconds.reserve(1 << 20);
+    int64_t lost = 0;
+    int64_t sent = 0;
+    char buffer[512];
+    const auto interval = std::chrono::nanoseconds(qint64(1e9 / Rate));
+    const auto receive = [&](Clock::time_point now) {
+        if (fds.back().revents & POLLIN)
+            drain(b.recordListener);
+        for (int i = 0; i < senders; ++i) {
+            auto &queue = inFlight[size_t(i)];
+            if (fds[size_t(i)].revents & POLLIN) {
+                while (::recv(fds[size_t(i)].fd, buffer, sizeof buffer, 0) > 0 && !queue.empty()) {
+                    nanoseconds.push_back(std::chrono::duration_cast<std::chrono::nanoseconds>(now - queue.front()).count());
+                    queue.erase(queue.begin());
+                }
+            }
+            while (!queue.empty() && now - queue.front() > LostAfter) {
+                ++lost;
+                queue.erase(queue.begin());
+            }
+        }
+    };
+    auto next = Clock::now();
+    for (auto _ : state) {
+        for (int k = 0; k < PerIteration; ++k) {
+            for (;;) {
+                const auto now = Clock::now();
+                if (now >= next)
+                    break;
+                const int waitMs = int(std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count());
+                ::poll(fds.data(), nfds_t(fds.size()), waitMs);
+                receive(Clock::now());
+            }
+            const int i = int(sent % senders);
+            inFlight[size_t(i)].push_back(next);
+            ::send(fds[size_t(i)].fd, bytes.constData(), size_t(bytes.size()), 0);
+            ++sent;
+            next += interval;
+            ::poll(fds.data(), nfds_t(fds.size()), 0);
+            receive(Clock::now());
+        }
+    }
+    // The last answers still count: wait for them, then take the rest as lost.
+    const auto end = Clock::now() + LostAfter;
+    while (Clock::now() < end && int64_t(nanoseconds.size()) + lost < sent) {
+        ::poll(fds.data(), nfds_t(fds.size()), 10);
+        receive(Clock::now());
+    }
+    for (const auto &queue : inFlight)
+        lost += int64_t(queue.size());
+    for (int i = 0; i < senders; ++i)
+        ::close(fds[size_t(i)].fd);
+    drain(b.recordListener);
+
+    if (nanoseconds.empty())
+        return;
+    std::sort(nanoseconds.begin(), nanoseconds.end());
+    const auto at = [&](double share) {
+        return nanoseconds[std::min(nanoseconds.size() - 1, size_t(double(nanoseconds.size()) * share))] / 1000.0;
+    };
+    state.counters["median_us"] = at(0.5);
+    state.counters["p99_us"] = at(0.99);
+    state.counters["lost"] = double(lost);
+    state.SetItemsProcessed(int64_t(nanoseconds.size()));
+}
+BENCHMARK(BM_GetConnAt20000PerSecond)->ArgName("senders")->Arg(1)->Arg(16)->Arg(64)->MinTime(2.0)
     ->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The part of each request spent on the settings file: the connection string from the
