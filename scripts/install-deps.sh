@@ -9,6 +9,7 @@ PACKAGES=(
   libqt6sql6-sqlite libqt6sql6-psql
   libxlsxwriter-dev libminizip-dev libfreexl-dev
   libbenchmark-dev
+  qt6-translations-l10n
   postgresql xvfb xauth fonts-wqy-microhei
   poppler-utils python3-openpyxl
 )

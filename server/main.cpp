@@ -1,3 +1,4 @@
+#include "common/qttranslation.h"
 #include "server/core/headlessserver.h"
 #include "server/core/serveroptions.h"
 #include "server/gui/serverapp.h"
@@ -32,6 +33,7 @@ int main(int argc, char *argv[])
 
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("PeldaServer"));
+    installQtChineseTranslation();
     ServerOptions options;
     if (!readOptions(&options))
         return 2;

@@ -1,7 +1,6 @@
 #include "client/data/auth/currentuser.h"
 #include "client/data/db/database.h"
-#include "client/reports/demo/storagelistwindow.h"
-#include "client/reports/engine/reportprinting.h"
+#include "client/masterdata/masterdatawindows.h"
 #include "client/shell/appstate.h"
 #include "client/shell/mainwindow.h"
 #include "client/shell/startup/connectdatabase.h"
@@ -9,6 +8,7 @@
 #include "client/shell/startup/startupmessages.h"
 #include "client/shell/startup/startupsequence.h"
 #include "client/shell/windowfactories.h"
+#include "common/qttranslation.h"
 #include "common/singleinstance.h"
 
 #include <QApplication>
@@ -60,6 +60,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"PeldaClient"_s);
+    installQtChineseTranslation();
     const Options options = parseOptions(app);
     if (options.unattended) {
         SetInformationHandler([](QWidget *, const QString &text) {
@@ -84,9 +85,8 @@ int main(int argc, char *argv[])
     QApplication::processEvents();
 
     PrepareProgramState(options.programFolder);
-    installReportServices();
-    // The storages list until the storage editor exists: browse, print, design, export.
-    registerWindowFactory(u"storages"_s, {WindowKind::Mdi, makeWindow<StorageListWindow>});
+    // Each area's windows, from its registration file.
+    registerWindows(masterDataWindows());
     // The window handles its own first show: caption, grid style and the tray icon.
     MainWindow window;
     QApplication::processEvents();

@@ -10,7 +10,7 @@
 #include "client/shell/mainwindow/commandicons.h"
 #include "client/shell/mainwindow/commandtable.h"
 #include "client/shell/mainwindow/externaltools.h"
-#include "client/shell/mainwindow/shellmessages.h"
+#include "client/shell/helpers/shellmessages.h"
 #include "client/shell/mainwindow/sidebar.h"
 #include "client/shell/mainwindow/skin.h"
 #include "client/shell/startup/connectdatabase.h"

@@ -1,8 +1,6 @@
 #include "client/shell/windowfactories.h"
 
-#include "client/shell/startup/serversetdialog.h"
-#include "client/shell/users/fm_rolemanage.h"
-#include "client/shell/users/fm_user.h"
+#include "client/shell/shellwindows.h"
 
 #include <QHash>
 
@@ -12,12 +10,13 @@ namespace {
 
 QHash<QString, WindowFactory> &table()
 {
-    // One line per window, keyed by the command that opens it (the keys of the command table).
-    static QHash<QString, WindowFactory> factories{
-        {u"serverSettings"_s, {WindowKind::Modal, makeWindow<ServerSetDialog>}},
-        {u"users"_s, {WindowKind::Modal, makeWindow<Fm_User>}},
-        {u"roles"_s, {WindowKind::Modal, makeWindow<Fm_RoleManage>}},
-    };
+    // The shell's own windows are always there; the other areas register theirs.
+    static QHash<QString, WindowFactory> factories = [] {
+        QHash<QString, WindowFactory> shell;
+        for (const auto &[key, factory] : shellWindows())
+            shell.insert(key, factory);
+        return shell;
+    }();
     return factories;
 }
 
@@ -32,6 +31,12 @@ const WindowFactory *findWindowFactory(const QString &commandKey)
 void registerWindowFactory(const QString &commandKey, WindowFactory factory)
 {
     table().insert(commandKey, std::move(factory));
+}
+
+void registerWindows(const WindowRegistrations &windows)
+{
+    for (const auto &[key, factory] : windows)
+        registerWindowFactory(key, factory);
 }
 
 void unregisterWindowFactory(const QString &commandKey)

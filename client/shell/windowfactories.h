@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
 
 #include <functional>
@@ -25,6 +27,12 @@ QWidget *makeWindow(QWidget *parent)
 {
     return new Window(parent);
 }
+
+// One area's windows, keyed by the command that opens each. Every area lists its windows in
+// one registration file (the shell's own: shellWindows()); the program registers each area
+// once at start-up.
+using WindowRegistrations = QList<QPair<QString, WindowFactory>>;
+void registerWindows(const WindowRegistrations &windows);
 
 // Null when the command has no window yet.
 const WindowFactory *findWindowFactory(const QString &commandKey);

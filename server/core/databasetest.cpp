@@ -1,6 +1,6 @@
 #include "server/core/databasetest.h"
 
-#include "client/data/db/connectionstring.h"
+#include "common/connectionstring.h"
 #include "server/core/dbconfig.h"
 
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "server/core/dbconfig.h"
 
-#include "client/data/db/connectionstring.h"
+#include "common/connectionstring.h"
 #include "common/brokerdatagram.h"
 #include "common/gbk.h"
 

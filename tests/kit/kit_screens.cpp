@@ -3,7 +3,7 @@
 #include "client/data/db/database.h"
 #include "client/data/db/sqlrun.h"
 #include "client/data/schema/schema.h"
-#include "client/reports/demo/storagelistwindow.h"
+#include "client/masterdata/storagelistwindow.h"
 #include "client/reports/designer/layoutcanvas.h"
 #include "client/reports/designer/reportdesign.h"
 #include "client/reports/designer/reporteditor.h"
@@ -12,6 +12,7 @@
 #include "client/reports/preview/reportpreview.h"
 #include "client/shell/appstate.h"
 #include "client/shell/grid/datagrid.h"
+#include "common/qttranslation.h"
 
 #include <QApplication>
 #include <QDir>
@@ -19,6 +20,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QScreen>
 #include <QSqlQueryModel>
 #include <QTemporaryDir>
@@ -49,6 +51,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     app.setFont(QFont(u"WenQuanYi Micro Hei"_s, 9));
+    installQtChineseTranslation();
     g_out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : u"/tmp/kit-shots"_s;
     QDir().mkpath(g_out);
     QTemporaryDir dir;
@@ -67,7 +70,6 @@ int main(int argc, char **argv)
                  {{u":c"_s, u"CK%1"_s.arg(i, 3, 10, QChar(u'0'))},
                   {u":n"_s, cities.at(i % cities.size()) + u"%1号仓库"_s.arg(i)},
                   {u":r"_s, i % 3 ? u"常温库"_s : u"冷藏库，需每日检查温度"_s}});
-    installReportServices();
 
     QMainWindow main;
     auto *mdi = new QMdiArea(&main);
@@ -118,6 +120,12 @@ int main(int argc, char **argv)
         designer.setAsDefault();
         designer.move(200, 150);
         shoot(&designer, u"designer.png"_s);
+    }
+    {
+        QMessageBox question(QMessageBox::Question, main.windowTitle(), u"您确信要删除当前记录吗？"_s,
+                             QMessageBox::Yes | QMessageBox::No | QMessageBox::Ok | QMessageBox::Cancel, &main);
+        question.move(500, 300);
+        shoot(&question, u"messagebox.png"_s);
     }
     Database::close();
     return 0;

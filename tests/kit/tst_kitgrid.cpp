@@ -5,20 +5,24 @@
 #include "client/data/format/decimallengths.h"
 #include "client/data/format/fieldcaptions.h"
 #include "client/data/schema/schema.h"
-#include "client/reports/demo/storagelistwindow.h"
+#include "client/masterdata/masterdatawindows.h"
+#include "client/masterdata/storagelistwindow.h"
+#include "client/shell/appstate.h"
 #include "client/shell/grid/datagrid.h"
 #include "client/shell/grid/setupgrid.h"
 #include "client/shell/grid/tabletree.h"
 #include "client/shell/listwindow/listwindow.h"
-#include "client/shell/listwindow/mdichild.h"
+#include "client/shell/mainwindow.h"
 #include "tests/support/testdb.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QSqlQueryModel>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTableView>
 #include <QTest>
 
@@ -224,9 +228,14 @@ void TestKitGrid::demoWindowSearchesWithQuote()
 
 void TestKitGrid::oneListWindowPerKind()
 {
-    QMdiArea mdi;
-    StorageListWindow *first = openMdiChild<StorageListWindow>(&mdi);
-    QCOMPARE(openMdiChild<StorageListWindow>(&mdi), first);
+    QTemporaryDir settings;
+    AppState::initialize(settings.path());
+    registerWindows(masterDataWindows());
+    MainWindow main;
+    auto *first = qobject_cast<StorageListWindow *>(main.openWindow(u"storages"_s));
+    QVERIFY(first);
+    QCOMPARE(main.openWindow(u"storages"_s), first);
+    QMdiArea &mdi = *main.mdiArea();
     QCOMPARE(mdi.subWindowList().size(), 1);
     QPointer<StorageListWindow> watch(first);
     mdi.subWindowList().constFirst()->close(); // closing frees the window

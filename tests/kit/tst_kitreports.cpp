@@ -9,7 +9,7 @@
 #include "client/reports/designer/reporteditor.h"
 #include "client/reports/engine/reportprinting.h"
 #include "client/reports/engine/reportrenderer.h"
-#include "client/shell/listwindow/reportservices.h"
+#include "client/reports/engine/reportrequests.h"
 #include "tests/support/testdb.h"
 
 #include <QAbstractButton>

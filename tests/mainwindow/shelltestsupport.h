@@ -5,7 +5,7 @@
 #include "client/data/schema/schema.h"
 #include "client/shell/appstate.h"
 #include "client/shell/mainwindow/commandtable.h"
-#include "client/shell/mainwindow/shellmessages.h"
+#include "client/shell/helpers/shellmessages.h"
 #include "client/shell/windowfactories.h"
 #include "tests/support/testdb.h"
 

@@ -3,7 +3,7 @@
 #include "client/data/auth/useradmin.h"
 #include "client/shell/login/fm_login.h"
 #include "client/shell/mainwindow.h"
-#include "client/shell/mainwindow/findmdichild.h"
+#include "client/shell/helpers/findmdichild.h"
 #include "client/shell/mainwindow/sidebar.h"
 #include "shelltestsupport.h"
 

@@ -1,6 +1,6 @@
 #include "brokertestkit.h"
 
-#include "client/data/db/connectionstring.h"
+#include "common/connectionstring.h"
 #include "common/gbk.h"
 #include "server/core/broker.h"
 #include "server/core/requestlog.h"

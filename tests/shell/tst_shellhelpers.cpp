@@ -2,10 +2,12 @@
 #include "client/shell/helpers/combowidth.h"
 #include "client/shell/helpers/findmdichild.h"
 #include "client/shell/helpers/inputtextdialog.h"
+#include "client/shell/helpers/shellmessages.h"
 #include "client/shell/startup/serversetdialog.h"
 #include "client/shell/startup/splashwindow.h"
 #include "client/shell/startup/startupsequence.h"
 #include "common/dateformats.h"
+#include "common/qttranslation.h"
 #include "common/version.h"
 
 #include <QAbstractItemView>
@@ -16,7 +18,9 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -54,6 +58,7 @@ private Q_SLOTS:
     void serverSetDialogRefusesUnusablePorts();
     void splashShowsVersionAndStatus();
     void programStateFromTheSettings();
+    void standardButtonsReadChinese();
 
 private:
     // Runs `act` on the modal dialog as soon as it is up.
@@ -274,6 +279,30 @@ void TestShellHelpers::programStateFromTheSettings()
     QFile::remove(AppState::localSettingsPath());
     PrepareProgramState(m_dir.path());
     QCOMPARE(AppState::programTitle(), u"岚澈进销存管理软件SQL网络版"_s);
+}
+
+void TestShellHelpers::standardButtonsReadChinese()
+{
+    QVERIFY(installQtChineseTranslation());
+    // Qt's texts carry the shortcut after the word, as in "是(&Y)"; the word is what counts.
+    const auto word = [](const QAbstractButton *button) {
+        return button ? button->text().remove(QRegularExpression(u"\\(&.\\)|&"_s)) : QString();
+    };
+    QMessageBox box(QMessageBox::Information, u"提示"_s, u"保存成功。"_s, QMessageBox::Ok | QMessageBox::Cancel);
+    QCOMPARE(word(box.button(QMessageBox::Ok)), u"确定"_s);
+    QCOMPARE(word(box.button(QMessageBox::Cancel)), u"取消"_s);
+
+    // The shell's own question box.
+    QStringList seen;
+    whenModal([&seen, word](QWidget *modal) {
+        auto *question = qobject_cast<QMessageBox *>(modal);
+        if (!question)
+            return;
+        seen << word(question->button(QMessageBox::Yes)) << word(question->button(QMessageBox::No));
+        question->button(QMessageBox::No)->click();
+    });
+    QVERIFY(!ShellMessages::ask(nullptr, u"您确信要注销吗？"_s));
+    QCOMPARE(seen, (QStringList{u"是"_s, u"否"_s}));
 }
 
 QTEST_MAIN(TestShellHelpers)

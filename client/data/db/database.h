@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/data/db/connectionstring.h"
+#include "common/connectionstring.h"
 
 #include <QSqlDatabase>
 #include <QString>

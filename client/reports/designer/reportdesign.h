@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/shell/listwindow/reportservices.h"
+#include "client/reports/engine/reportrequests.h"
 
 #include <QDialog>
 
@@ -47,5 +47,5 @@ private:
     QList<QAction *> m_popup;
 };
 
-// The entry the list windows reach through ReportServices::design.
+// The designer for one report kind, as a list window's "设计" opens it.
 void openReportDesigner(QWidget *parent, const DesignRequest &request);

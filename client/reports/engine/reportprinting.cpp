@@ -4,12 +4,10 @@
 #include "client/data/db/dberror.h"
 #include "client/data/db/sqlrun.h"
 #include "client/data/reporting/reportstore.h"
-#include "client/reports/designer/reportdesign.h"
-#include "client/reports/engine/exportbridge.h"
 #include "client/reports/engine/reportdata.h"
 #include "client/reports/engine/reportrenderer.h"
+#include "client/reports/engine/reportrequests.h"
 #include "client/reports/preview/reportpreview.h"
-#include "client/shell/listwindow/reportservices.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -58,11 +56,3 @@ void preview(QWidget *parent, const PrintRequest &request)
 }
 
 } // namespace ReportPrinting
-
-void installReportServices()
-{
-    ReportServices::install(
-        [](QWidget *parent, const PrintRequest &request) { ReportPrinting::preview(parent, request); },
-        [](QWidget *parent, const DesignRequest &request) { openReportDesigner(parent, request); },
-        [](QWidget *parent, const ExportRequest &request) { exportRowsToExcel(parent, request); });
-}

@@ -24,6 +24,3 @@ void preview(QWidget *parent, const PrintRequest &request);
 
 }
 
-// Hands the shell's list windows the engine, the designer and the export wizard. Called
-// once at start-up, before the first list window opens.
-void installReportServices();

@@ -1,10 +1,21 @@
 #pragma once
 
-#include "client/shell/mainwindow/findmdichild.h"
-
 #include <QMdiSubWindow>
+#include <QString>
 
-// FindMdiChild by window type: the window found, or nullptr.
+class QMdiArea;
+struct QMetaObject;
+
+// The open child window of that class (or a class derived from it), looked for from the
+// last opened to the first; with a caption, only a window with exactly that caption.
+// With `show`, the window found is brought to the front. Null when none matches.
+QMdiSubWindow *FindMdiChild(QMdiArea *area, const QMetaObject &windowClass, const QString &caption = {},
+                            bool show = true);
+
+// The same in the client's main window.
+QMdiSubWindow *FindMdiChild(const QMetaObject &windowClass, const QString &caption = {}, bool show = true);
+
+// The same by window type: the window found, or nullptr.
 template <typename Window>
 Window *FindMdiChild(QMdiArea *mdiArea, const QString &caption = {}, bool show = true)
 {

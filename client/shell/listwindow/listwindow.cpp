@@ -2,10 +2,13 @@
 
 #include "client/data/db/database.h"
 #include "client/data/db/dberror.h"
+#include "client/reports/designer/reportdesign.h"
+#include "client/reports/engine/reportprinting.h"
+#include "client/reports/engine/reportrequests.h"
+#include "client/reports/export/exportwizard.h"
 #include "client/shell/appstate.h"
 #include "client/shell/grid/datagrid.h"
 #include "client/shell/grid/setupgrid.h"
-#include "client/shell/listwindow/reportservices.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -266,26 +269,23 @@ void ListWindow::print()
     // The filter text goes into the report's subtitle label.
     if (!request.parameters.contains(u"Subtitle"_s))
         request.parameters.insert(u"Subtitle"_s, reportSubtitle());
-    ReportServices::print(this, request);
+    ReportPrinting::preview(this, request);
 }
 
 void ListWindow::exportRows()
 {
-    ExportRequest request;
-    request.model = m_grid->gridModel();
-    request.fieldNames << u"RecId"_s;
-    request.captions << u"序号"_s;
-    request.columns << 0;
+    QStringList fieldNames{u"RecId"_s};
+    QStringList captions{u"序号"_s};
+    QList<int> offered{0};
     const QList<GridColumn> &columns = m_grid->columns();
     for (int i = 0; i < columns.size(); ++i) {
-        request.fieldNames << columns.at(i).field;
-        request.captions << columns.at(i).caption;
+        fieldNames << columns.at(i).field;
+        captions << columns.at(i).caption;
         // What the user hid stays out of the workbook too.
         if (!m_grid->view()->isColumnHidden(i + 1))
-            request.columns << i + 1;
+            offered << i + 1;
     }
-    request.title = exportTitle();
-    ReportServices::exportRows(this, request);
+    ExportDataSetToExcel(this, m_grid->gridModel(), fieldNames, captions, exportTitle(), offered);
 }
 
 void ListWindow::designReport()
@@ -303,5 +303,5 @@ void ListWindow::designReport()
     }
     request.sample = m_model;
     request.sampleFields = sourceFields();
-    ReportServices::design(this, request);
+    openReportDesigner(this, request);
 }

@@ -5,7 +5,7 @@
 #include "client/data/db/dberror.h"
 #include "client/shell/appstate.h"
 #include "client/shell/mainwindow/commandicons.h"
-#include "client/shell/mainwindow/shellmessages.h"
+#include "client/shell/helpers/shellmessages.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -4,7 +4,7 @@
 #include "client/shell/appstate.h"
 #include "client/shell/grid/datagrid.h"
 #include "client/shell/grid/setupgrid.h"
-#include "client/shell/mainwindow/shellmessages.h"
+#include "client/shell/helpers/shellmessages.h"
 
 #include <QAction>
 #include <QMenu>

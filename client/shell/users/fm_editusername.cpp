@@ -3,7 +3,7 @@
 #include "client/data/auth/useradmin.h"
 #include "client/data/db/database.h"
 #include "client/data/db/dberror.h"
-#include "client/shell/mainwindow/shellmessages.h"
+#include "client/shell/helpers/shellmessages.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

@@ -3,7 +3,7 @@
 #include "client/data/auth/useradmin.h"
 #include "client/data/db/database.h"
 #include "client/data/db/dberror.h"
-#include "client/shell/mainwindow/shellmessages.h"
+#include "client/shell/helpers/shellmessages.h"
 #include "client/shell/users/fm_editusername.h"
 #include "client/shell/users/fm_userinfo.h"
 

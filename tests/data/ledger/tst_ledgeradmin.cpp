@@ -1,4 +1,4 @@
-#include "client/data/db/connectionstring.h"
+#include "common/connectionstring.h"
 #include "client/data/db/sqlrun.h"
 #include "client/data/ledger/ledger.h"
 #include "tests/data/ledger/ledgerfixture.h"

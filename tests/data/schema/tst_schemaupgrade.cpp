@@ -1,5 +1,5 @@
 #include "client/data/auth/login.h"
-#include "client/data/db/connectionstring.h"
+#include "common/connectionstring.h"
 #include "client/data/db/database.h"
 #include "client/data/db/dberror.h"
 #include "client/data/db/dialect.h"

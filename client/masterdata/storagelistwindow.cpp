@@ -1,4 +1,4 @@
-#include "client/reports/demo/storagelistwindow.h"
+#include "client/masterdata/storagelistwindow.h"
 
 #include "client/shell/grid/datagrid.h"
 

@@ -1,4 +1,4 @@
-#include "client/shell/mainwindow/findmdichild.h"
+#include "client/shell/helpers/findmdichild.h"
 
 #include "client/shell/mainwindow.h"
 

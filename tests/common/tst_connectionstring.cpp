@@ -1,4 +1,4 @@
-#include "client/data/db/connectionstring.h"
+#include "common/connectionstring.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "client/shell/mainwindow/shellmessages.h"
+#include "client/shell/helpers/shellmessages.h"
 
 #include "client/data/db/dberror.h"
 #include "client/shell/appstate.h"
