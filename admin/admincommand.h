@@ -21,6 +21,7 @@ struct AdminCommand
     QString usage;       // one line for the help text
     bool needsDatabase = true;
     int (*run)(AdminContext &context) = nullptr;
+    bool createsDatabase = false; // a SQLite file that is not there is made, not refused
 };
 
 // Each area lists its commands in its own file.

@@ -77,7 +77,8 @@ int main(int argc, char *argv[])
             if (context.connectionString.isEmpty())
                 return fail(u"no database: give --db CONNSTR or set PELDA_DB"_s);
             QString error;
-            if (!Database::open(context.connectionString, &error))
+            const auto missing = command.createsDatabase ? Database::MissingFile::Create : Database::MissingFile::Refuse;
+            if (!Database::open(context.connectionString, &error, missing))
                 return fail(u"cannot open the database: "_s + error);
         }
         const int code = command.run(context);

@@ -183,7 +183,8 @@ int demoData(AdminContext &context)
 QList<AdminCommand> schemaCommands()
 {
     return {
-        {u"init-db"_s, u"init-db                create the tables and initial rows in an empty database"_s, true, initDb},
+        {u"init-db"_s, u"init-db                create the tables and initial rows in an empty database"_s, true, initDb,
+         true},
         {u"upgrade"_s, u"upgrade                bring the database up to the present schema"_s, true, upgrade},
         {u"demo-data"_s, u"demo-data              add sample storages, partners, goods and two unposted stock-in bills"_s, true, demoData},
     };

@@ -4,6 +4,7 @@
 #include "client/data/db/database.h"
 #include "client/data/db/dberror.h"
 
+#include <QStringDecoder>
 #include <QTextStream>
 
 #include <cstdio>
@@ -20,21 +21,28 @@ int fail(const QString &message)
     return 1;
 }
 
-// Reads one line from standard input; at a terminal the typing is not echoed.
-QString readSecretLine(bool *ok)
+// Reads one line of bytes from standard input; at a terminal the typing is not echoed.
+// The bytes are kept as they came, so that text in another encoding can be told apart
+// from UTF-8 instead of being turned into replacement characters.
+QByteArray readSecretLine(bool *ok)
 {
     const bool terminal = isatty(STDIN_FILENO);
     termios saved{};
-    if (terminal && tcgetattr(STDIN_FILENO, &saved) == 0) {
+    const bool quiet = terminal && tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (quiet) {
         QTextStream(stderr) << "new password: " << Qt::flush;
-        termios quiet = saved;
-        quiet.c_lflag &= ~tcflag_t(ECHO);
-        tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+        termios noEcho = saved;
+        noEcho.c_lflag &= ~tcflag_t(ECHO);
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &noEcho);
     }
-    QTextStream in(stdin);
-    QString line = in.readLine();
-    *ok = !line.isNull();
-    if (terminal) {
+    QByteArray line;
+    int c = 0;
+    while ((c = std::fgetc(stdin)) != EOF && c != '\n')
+        line.append(char(c));
+    *ok = c == '\n' || !line.isEmpty();
+    if (line.endsWith('\r'))
+        line.chop(1);
+    if (quiet) {
         tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
         QTextStream(stderr) << "\n";
     }
@@ -43,23 +51,38 @@ QString readSecretLine(bool *ok)
 
 int setPassword(AdminContext &context)
 {
-    if (context.arguments.size() != 1)
-        return fail(u"usage: set-password LOGINNAME (the password is read from standard input)"_s);
-    const QString loginName = context.arguments.first();
+    QStringList arguments = context.arguments;
+    // Removing a password is said on purpose, never by an empty line.
+    const bool empty = arguments.removeAll(u"--empty"_s) > 0;
+    if (arguments.size() != 1 || arguments.first().startsWith(u"--"_s))
+        return fail(u"usage: set-password [--empty] LOGINNAME (the password is read from standard input; "
+                    "--empty removes it)"_s);
+    const QString loginName = arguments.first();
     try {
         const int userId = Login::findValidUser(Database::connection(), loginName);
         if (userId == 0)
             return fail(u"no valid user has the login name "_s + loginName);
-        bool ok = false;
-        // Blanks around a password are never part of it: the login drops them too.
-        const QString password = readSecretLine(&ok).trimmed();
-        if (!ok)
-            return fail(u"no password on standard input"_s);
+        QString password;
+        if (!empty) {
+            bool ok = false;
+            const QByteArray bytes = readSecretLine(&ok);
+            if (!ok)
+                return fail(u"no password on standard input"_s);
+            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            const QString decoded = utf8.decode(bytes);
+            if (utf8.hasError() || decoded.contains(QChar(0)))
+                return fail(u"the password is not valid UTF-8 text: nothing changed (set the terminal to UTF-8)"_s);
+            // Blanks around a password are never part of it: the login drops them too.
+            password = decoded.trimmed();
+            if (password.isEmpty())
+                return fail(u"the password is empty: nothing changed (to remove the password, use set-password --empty "_s
+                            + loginName + u')');
+        }
         Login::storePassword(Database::connection(), userId, password);
     } catch (const DbError &error) {
         return fail(u"set-password failed: "_s + error.message());
     }
-    QTextStream(stdout) << "password set for " << loginName << "\n";
+    QTextStream(stdout) << (empty ? "password removed for " : "password set for ") << loginName << "\n";
     return 0;
 }
 
@@ -68,7 +91,9 @@ int setPassword(AdminContext &context)
 QList<AdminCommand> userCommands()
 {
     return {
-        {u"set-password"_s, u"set-password LOGINNAME   store a new password (read from standard input) for the user"_s,
+        {u"set-password"_s,
+         u"set-password [--empty] LOGINNAME   store a new password (read from standard input) for the user; "
+         "--empty removes it"_s,
          true, setPassword},
     };
 }

@@ -40,6 +40,12 @@ QStringList readLines(const QString &path, bool *ok)
     return content.split(u'\n');
 }
 
+// Sections and keys match as QString::compare(Qt::CaseInsensitive) does, which folds case.
+QString snapshotKey(const QString &section, const QString &key)
+{
+    return section.toCaseFolded() + u'\n' + key.toCaseFolded();
+}
+
 // A value written as "text" has its quotes removed, as the old profile readers did.
 QString unquote(const QString &value)
 {
@@ -162,6 +168,44 @@ bool SettingsFile::write(const QString &section, const QString &key, const QStri
 bool SettingsFile::writeBool(const QString &section, const QString &key, bool value) const
 {
     return write(section, key, value ? u"1"_s : u"0"_s);
+}
+
+SettingsSnapshot SettingsSnapshot::load(const QString &path)
+{
+    SettingsSnapshot snapshot;
+    if (path.isEmpty())
+        return snapshot;
+    const QStringList lines = readLines(path, &snapshot.m_fileRead);
+    QString section;
+    bool inSection = false;
+    for (const QString &raw : lines) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty() || isComment(line))
+            continue;
+        if (isSectionLine(line)) {
+            section = sectionOf(line);
+            inSection = true;
+            continue;
+        }
+        const qsizetype eq = line.indexOf(u'=');
+        if (!inSection || eq <= 0)
+            continue;
+        // The first line of a key wins, as it does for SettingsFile::read.
+        const QString key = snapshotKey(section, line.left(eq).trimmed());
+        if (!snapshot.m_values.contains(key))
+            snapshot.m_values.insert(key, unquote(line.mid(eq + 1).trimmed()));
+    }
+    return snapshot;
+}
+
+QString SettingsSnapshot::read(const QString &section, const QString &key, const QString &defaultValue) const
+{
+    return m_values.value(snapshotKey(section, key), defaultValue);
+}
+
+bool SettingsSnapshot::readBool(const QString &section, const QString &key, bool defaultValue) const
+{
+    return settingTextToBool(read(section, key, defaultValue ? u"1"_s : u"0"_s), defaultValue);
 }
 
 bool settingTextToBool(const QString &text, bool defaultValue)

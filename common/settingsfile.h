@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 // Per-computer settings in an INI file (UTF-8), with the rules both programs share:
@@ -27,6 +28,24 @@ public:
 private:
     QString m_path;
     Access m_access;
+};
+
+// Every value of a settings file, read in one pass with the same rules as
+// SettingsFile::read: for a caller that looks at many keys per event and reads the file
+// again only when it changed.
+class SettingsSnapshot
+{
+public:
+    // A missing or unreadable file gives an empty snapshot, where every key has its default.
+    static SettingsSnapshot load(const QString &path);
+
+    bool fileRead() const { return m_fileRead; }
+    QString read(const QString &section, const QString &key, const QString &defaultValue = {}) const;
+    bool readBool(const QString &section, const QString &key, bool defaultValue) const;
+
+private:
+    QHash<QString, QString> m_values; // folded "section\nkey" -> value
+    bool m_fileRead = false;
 };
 
 // The text-to-boolean rule of the settings files: "0" is false, any other integer is

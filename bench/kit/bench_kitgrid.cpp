@@ -158,7 +158,7 @@ int main(int argc, char **argv)
     settings.driver = u"QSQLITE"_s;
     settings.database = dir.filePath(u"bench.db"_s);
     QString error;
-    if (!Database::open(settings, &error)) {
+    if (!Database::open(settings, &error, Database::MissingFile::Create)) {
         fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }

@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QNetworkDatagram>
+#include <QTimer>
 #include <QUdpSocket>
 
 #include <exception>
@@ -20,11 +21,16 @@ const QByteArray GetConn = QByteArrayLiteral("GetConn");
 constexpr int MaxDatagramsPerPass = 1000;
 // The default list follows the interfaces; they are looked up again after this long.
 constexpr int DefaultListLifetimeMs = 10000;
+// How often counted refusals are looked at; their lines come at most this late.
+constexpr int RefusalCheckMs = 1000;
 }
 
 Broker::Broker(const ServerSettings &settings, QObject *parent)
-    : QObject(parent), m_settings(settings)
+    : QObject(parent), m_settings(settings), m_refusalTimer(new QTimer(this))
 {
+    m_clock.start();
+    m_refusalTimer->setInterval(RefusalCheckMs);
+    connect(m_refusalTimer, &QTimer::timeout, this, &Broker::logDueRefusals);
 }
 
 Broker::~Broker() = default;
@@ -57,9 +63,15 @@ bool Broker::startListening(QString *error)
         delete socket;
         return false;
     }
+    // A burst of requests waits in the queue instead of being dropped; the system may
+    // grant less than asked.
+    socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, ReceiveBufferBytes);
     connect(socket, &QUdpSocket::readyRead, this, &Broker::readPendingDatagrams);
     m_listener = socket;
     Q_EMIT listeningChanged(true);
+    // The list is read now, so its warnings come at start and not at the first request.
+    m_allowParsed = false;
+    refresh();
     return true;
 }
 
@@ -111,71 +123,107 @@ void Broker::handleDatagram(const QNetworkDatagram &datagram)
     if (request.text != GetConn)
         return;
 
+    refresh();
     const QHostAddress source = plainAddress(datagram.senderAddress());
     const QString sourceText = source.toString();
-    if (!allowList().allows(source)) {
-        appendLog(sourceText, ServerTexts::RequestRefused);
+    if (!m_allow.allows(source)) {
+        logRefusal(sourceText);
         return;
     }
 
-    QString replyText = u"0"_s;
-    QString ending = ServerTexts::RequestPassed;
-    if (m_state == ServiceState::Started) {
-        const QString connection = m_settings.buildConnectionString();
-        // A cut or garbled string could only fail on the client; "0" says so at once.
-        switch (checkReplyFit(connection)) {
-        case ReplyFit::Fits:
-            replyText = connection;
-            break;
-        case ReplyFit::TooLong:
-            ending = ServerTexts::RequestTooLong;
-            break;
-        case ReplyFit::NotGbk:
-            ending = ServerTexts::RequestNotGbk;
-            break;
-        }
-    }
-
+    const bool started = m_state == ServiceState::Started;
     BrokerDatagram reply;
-    reply.setAddress(sourceText);
-    reply.text = Gbk::encode(replyText);
+    reply.address = sourceText.toLatin1(); // an address is plain ASCII, the same in GBK
+    reply.text = started ? m_reply : QByteArrayLiteral("0");
 
     const QByteArray raw = reply.rawText();
     if (!m_listener
         || m_listener->writeDatagram(raw, datagram.senderAddress(), datagram.senderPort()) != raw.size())
         return;
 
-    const std::optional<quint16> clientPort = parsePort(m_settings.clientPortText());
     QUdpSocket *sender = senderFor(source);
-    if (!clientPort || !sender
-        || sender->writeDatagram(reply.encode(), source, *clientPort) != BrokerDatagram::Size)
+    if (!m_clientPort || !sender
+        || sender->writeDatagram(reply.encode(), source, *m_clientPort) != BrokerDatagram::Size)
         return;
 
-    appendLog(sourceText, ending);
+    appendLog(sourceText, started ? m_replyEnding : ServerTexts::RequestPassed);
 }
 
 void Broker::appendLog(const QString &address, const QString &ending)
 {
-    Q_EMIT logLine(formatLogDateTime(QDateTime::currentDateTime()) + u'\t' + address + ending);
+    // The time is written to the second: format it once per second, not once per request.
+    const qint64 second = QDateTime::currentSecsSinceEpoch();
+    if (second != m_logSecond) {
+        m_logSecond = second;
+        m_logPrefix = formatLogDateTime(QDateTime::fromSecsSinceEpoch(second)) + u'\t';
+    }
+    Q_EMIT logLine(m_logPrefix + address + ending);
 }
 
-const ClientAllowList &Broker::allowList()
+void Broker::logRefusal(const QString &address)
 {
-    const QString text = m_settings.allowedClientsText();
-    if (text != m_allowText || (text.isEmpty() && m_allowExpires.hasExpired())) {
-        if (text.isEmpty()) {
-            m_allow = ClientAllowList::localDefault();
-            m_allowExpires.setRemainingTime(DefaultListLifetimeMs);
-        } else {
-            QStringList invalid;
-            m_allow = ClientAllowList::parse(text, &invalid);
-            if (!invalid.isEmpty())
-                qWarning("PeldaServer: [Security] AllowedClients ignores %s",
-                         qPrintable(invalid.join(u", "_s)));
+    const int count = m_refusals.refuse(address, m_clock.elapsed());
+    if (count > 0)
+        appendLog(address, count == 1 ? ServerTexts::RequestRefused : ServerTexts::RequestRefusedTimes.arg(count));
+    if (!m_refusalTimer->isActive())
+        m_refusalTimer->start();
+}
+
+void Broker::logDueRefusals()
+{
+    const QList<QPair<QString, int>> lines = m_refusals.due(m_clock.elapsed());
+    for (const auto &[address, count] : lines)
+        appendLog(address, count == 1 ? ServerTexts::RequestRefused : ServerTexts::RequestRefusedTimes.arg(count));
+    if (m_refusals.isEmpty())
+        m_refusalTimer->stop();
+}
+
+void Broker::refresh()
+{
+    std::shared_ptr<const SettingsSnapshot> values = m_settings.snapshot();
+    // The default list follows the interfaces and is looked up again now and then.
+    const bool defaultExpired = m_allowParsed && m_allowText.isEmpty() && m_allowExpires.hasExpired();
+    if (values == m_seen && m_allowParsed && !defaultExpired)
+        return;
+    if (values != m_seen) {
+        m_seen = values;
+        // A cut or garbled string could only fail on the client; "0" says so at once.
+        const QString connection = BuildConnectionString(ServerSettings::readDbConfig(*values));
+        m_reply = QByteArrayLiteral("0");
+        switch (checkReplyFit(connection)) {
+        case ReplyFit::Fits:
+            m_reply = Gbk::encode(connection);
+            m_replyEnding = ServerTexts::RequestPassed;
+            break;
+        case ReplyFit::TooLong:
+            m_replyEnding = ServerTexts::RequestTooLong;
+            break;
+        case ReplyFit::NotGbk:
+            m_replyEnding = ServerTexts::RequestNotGbk;
+            break;
         }
-        m_allowText = text;
+        m_clientPort = parsePort(ServerSettings::clientPortText(*values));
     }
-    return m_allow;
+
+    const QString text = ServerSettings::allowedClientsText(*values);
+    if (m_allowParsed && text == m_allowText && !defaultExpired)
+        return;
+    const bool changed = !m_allowParsed || text != m_allowText;
+    m_allowParsed = true;
+    m_allowText = text;
+    if (text.isEmpty()) {
+        m_allow = ClientAllowList::localDefault();
+        m_allowExpires.setRemainingTime(DefaultListLifetimeMs);
+        return;
+    }
+    QStringList warnings;
+    m_allow = ClientAllowList::parse(text, &warnings);
+    if (!changed)
+        return;
+    if (m_allow.allowsAny())
+        warnings.prepend(ServerTexts::AllowAnyWarning);
+    for (const QString &warning : std::as_const(warnings))
+        Q_EMIT securityWarning(u"[Security] AllowedClients: "_s + warning);
 }
 
 QUdpSocket *Broker::senderFor(const QHostAddress &destination)

@@ -27,11 +27,18 @@ int runHeadlessServer(const ServerOptions &options)
 {
     ApplyDateFormats();
     ServerSettings settings(options.settingsPath);
+    // Without a database to hand out, every client would get a string that cannot work.
+    QString unusable;
+    if (!settings.namesDatabase(&unusable)) {
+        printLine(stderr, ServerTexts::NoDatabaseSettings + unusable);
+        return 1;
+    }
     Broker broker(settings);
     broker.setPortOverride(options.port);
     if (options.paused)
         broker.setState(ServiceState::Paused);
     QObject::connect(&broker, &Broker::logLine, [](const QString &line) { printLine(stdout, line); });
+    QObject::connect(&broker, &Broker::securityWarning, [](const QString &text) { printLine(stderr, text); });
 
     TerminationWatcher watcher;
     QObject::connect(&watcher, &TerminationWatcher::terminationRequested, qApp, &QCoreApplication::quit,

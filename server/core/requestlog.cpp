@@ -2,6 +2,8 @@
 
 void RequestLog::append(const QString &line)
 {
+    if (m_lines.size() >= MaxLines)
+        m_lines.removeFirst();
     m_lines.append(line);
     Q_EMIT appended(line);
 }

@@ -76,6 +76,13 @@ DbConfigDialog::DbConfigDialog(const ServerSettings &settings, QWidget *parent)
     m_warning->setStyleSheet(u"color: #c00000;"_s);
     m_warning->hide();
 
+    // Beside an installed program the file may live in the user's configuration folder.
+    auto *where = new QLabel(u"设置文件：%1"_s.arg(QDir::toNativeSeparators(m_settings.path())), this);
+    where->setObjectName(u"SettingsPath"_s);
+    where->setWordWrap(true);
+    where->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    where->setStyleSheet(u"color: palette(mid);"_s);
+
     m_test = new QPushButton(u"测试连接(&T)"_s, this);
     m_test->setObjectName(u"BtnTest"_s);
     m_test->setAutoDefault(false);
@@ -97,6 +104,7 @@ DbConfigDialog::DbConfigDialog(const ServerSettings &settings, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(m_warning);
+    layout->addWidget(where);
     layout->addStretch();
     layout->addSpacing(4);
     layout->addLayout(buttons);

@@ -1,5 +1,6 @@
 #include "server/gui/servermainwindow.h"
 
+#include "common/dateformats.h"
 #include "common/localip.h"
 #include "common/version.h"
 #include "server/core/autostart.h"
@@ -16,6 +17,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -60,6 +62,9 @@ ServerMainWindow::ServerMainWindow(Broker *broker, RequestLog *log, const QStrin
     setWindowTitle(ServerTexts::AppTitle);
     setWindowIcon(serviceIcon(ServiceState::Started));
     connect(m_broker, &Broker::logLine, m_log, &RequestLog::append);
+    connect(m_broker, &Broker::securityWarning, m_log, [this](const QString &text) {
+        m_log->append(formatLogDateTime(QDateTime::currentDateTime()) + u'\t' + text);
+    });
 
     auto *central = new QWidget(this);
     auto *grid = new QGridLayout(central);
@@ -256,9 +261,14 @@ void ServerMainWindow::prepareFirstShow()
 void ServerMainWindow::showAtStart()
 {
     prepareFirstShow();
-    if (m_tray->isVisible())
-        return; // minimised to the tray: no task-bar entry until restored
-    showMinimized();
+    const bool configured = m_broker->settings().namesDatabase();
+    // Minimised to the tray: no task-bar entry until restored. Without a tray the window
+    // is the only thing the operator can reach, so it is shown.
+    if (!m_tray->isVisible() || !configured)
+        restoreFromTray();
+    // Nothing to hand out yet: the operator's first step is the database.
+    if (!configured)
+        openDbConfig();
 }
 
 void ServerMainWindow::setAutostart(bool on)

@@ -31,7 +31,8 @@ public:
     bool restartListener();
     // Fills in this computer's address and applies the autostart box, as the window first shows.
     void prepareFirstShow();
-    // Shown minimised (to the tray when there is one).
+    // Minimised to the tray when there is one, else shown; opens the database dialog first
+    // when the settings name no database.
     void showAtStart();
 
     void openDbConfig();

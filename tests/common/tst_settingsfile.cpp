@@ -19,6 +19,7 @@ private Q_SLOTS:
     void booleanTexts();
     void secretFileIsOwnerOnly();
     void writeErrorsAreSwallowed();
+    void snapshotReadsLikeTheFile();
 };
 
 void TestSettingsFile::missingFileSectionOrKeyGiveDefault()
@@ -128,6 +129,35 @@ void TestSettingsFile::writeErrorsAreSwallowed()
     SettingsFile file(u"/nonexistent-folder/x/y.ini"_s);
     QVERIFY(!file.write(u"System"_s, u"A"_s, u"1"_s));
     QCOMPARE(file.read(u"System"_s, u"A"_s, u"d"_s), u"d"_s);
+}
+
+// The snapshot answers every key as a read of the file itself would.
+void TestSettingsFile::snapshotReadsLikeTheFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"s.ini"_s);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("\xEF\xBB\xBFLoose=before any section\n"
+               "[DBConfig]\n  DBName = \"Depot\" \n; DBServer=commented\nPassWord=\"\"x\"\"\nUser=first\nUser=second\n"
+               "[ dbconfig ]\nDBServer=later section\nUser=third\n"
+               "[服务]\n名称=岚澈\n[Empty]\nKey=\nNoEquals\n=no key\n");
+    file.close();
+    const SettingsFile settings(path);
+    const SettingsSnapshot snapshot = SettingsSnapshot::load(path);
+    QVERIFY(snapshot.fileRead());
+    const QList<QPair<QString, QString>> keys = {
+        {u"DBConfig"_s, u"dbname"_s}, {u"DBCONFIG"_s, u"DBServer"_s}, {u"DBConfig"_s, u"PassWord"_s},
+        {u"DBConfig"_s, u"User"_s},   {u"服务"_s, u"名称"_s},          {u"Empty"_s, u"Key"_s},
+        {u"Empty"_s, u"NoEquals"_s},  {u"Empty"_s, QString()},        {QString(), u"Loose"_s},
+        {u"Missing"_s, u"Key"_s}};
+    for (const auto &[section, key] : keys)
+        QCOMPARE(snapshot.read(section, key, u"<default>"_s), settings.read(section, key, u"<default>"_s));
+    QCOMPARE(snapshot.read(u"DBConfig"_s, u"User"_s), u"first"_s);
+
+    const SettingsSnapshot missing = SettingsSnapshot::load(dir.filePath(u"absent.ini"_s));
+    QVERIFY(!missing.fileRead());
+    QCOMPARE(missing.read(u"DBConfig"_s, u"DBName"_s, u"d"_s), u"d"_s);
 }
 
 QTEST_GUILESS_MAIN(TestSettingsFile)

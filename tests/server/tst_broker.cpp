@@ -3,9 +3,12 @@
 #include "common/connectionstring.h"
 #include "common/gbk.h"
 #include "server/core/broker.h"
+#include "server/core/requestlog.h"
 #include "server/core/servertexts.h"
 
 #include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryFile>
 
 #include <memory>
 
@@ -26,6 +29,12 @@ private Q_SLOTS:
     void clientPortIsReadAtEveryRequest();
     void refusedClientsGetNothing_data();
     void refusedClientsGetNothing();
+    void refusedFloodLogsOneLine();
+    void refusalsCountedPerAddressAndMinute();
+    void listWarningsComeAtStart();
+    void settingsReadAgainOnlyWhenChanged();
+    void settingsBesideReadOnlyProgramMoveToUserFolder();
+    void requestLogKeepsNewestLines();
     void overlongStringAnswersZero_data();
     void overlongStringAnswersZero();
     void anyPasswordSurvivesTheTrip_data();
@@ -205,6 +214,119 @@ void TestBroker::refusedClientsGetNothing()
     setting(u"Security"_s, u"AllowedClients"_s, u"10.0.0.0/8,127.0.0.1"_s);
     m_client->send(m_broker->listeningPort(), BrokerTestClient::request());
     QVERIFY(BrokerTestClient::receive(m_client->requester));
+}
+
+void TestBroker::refusedFloodLogsOneLine()
+{
+    setting(u"Security"_s, u"AllowedClients"_s, u"10.0.0.0/8"_s);
+    for (int i = 0; i < 20; ++i)
+        m_client->send(m_broker->listeningPort(), BrokerTestClient::request());
+    QCOMPARE(expectNothing(m_client->requester, 500), QByteArray());
+    QCOMPARE(m_log, QStringList{m_log.value(0)});
+    QVERIFY2(m_log[0].endsWith(u"\t127.0.0.1"_s + ServerTexts::RequestRefused), qPrintable(m_log[0]));
+}
+
+void TestBroker::refusalsCountedPerAddressAndMinute()
+{
+    using Lines = QList<QPair<QString, int>>;
+    RefusalThrottle throttle;
+    QCOMPARE(throttle.refuse(u"10.0.0.1"_s, 0), 1);
+    QCOMPARE(throttle.refuse(u"10.0.0.1"_s, 1000), 0);
+    QCOMPARE(throttle.refuse(u"10.0.0.2"_s, 1000), 1); // each address has its own minute
+    QCOMPARE(throttle.refuse(u"10.0.0.1"_s, 59999), 0);
+    QCOMPARE(throttle.due(59999), Lines());
+    // The minute is over: one line for the two counted, and a new minute starts with it.
+    QCOMPARE(throttle.due(60000), (Lines{{u"10.0.0.1"_s, 2}}));
+    QCOMPARE(throttle.refuse(u"10.0.0.1"_s, 60500), 0);
+    QCOMPARE(throttle.due(61000), Lines()); // 10.0.0.2 stayed quiet and is forgotten
+    QCOMPARE(throttle.refuse(u"10.0.0.2"_s, 61000), 1);
+    // A refusal after the minute logs itself and the ones still counted.
+    QCOMPARE(throttle.refuse(u"10.0.0.1"_s, 120000), 2);
+    QCOMPARE(throttle.due(200000), Lines());
+    QVERIFY(throttle.isEmpty());
+}
+
+void TestBroker::listWarningsComeAtStart()
+{
+    setting(u"Security"_s, u"AllowedClients"_s, u"0/0, any, 127.0.0.010"_s);
+    Broker broker{ServerSettings(m_ini)};
+    broker.setPortOverride(0);
+    QSignalSpy warnings(&broker, &Broker::securityWarning);
+    QVERIFY(broker.startListening());
+    QCOMPARE(warnings.size(), 3);
+    QVERIFY(warnings[0][0].toString().contains(ServerTexts::AllowAnyWarning));
+    QVERIFY(warnings[1][0].toString().contains(u"0/0"_s));
+    QVERIFY(warnings[2][0].toString().contains(u"127.0.0.010"_s));
+    // Said once, not at every request.
+    m_client->send(broker.listeningPort(), BrokerTestClient::request());
+    QVERIFY(BrokerTestClient::receive(m_client->requester));
+    QCOMPARE(warnings.size(), 3);
+}
+
+void TestBroker::settingsReadAgainOnlyWhenChanged()
+{
+    // A file in service was written long ago; one just written is read at every look.
+    const auto age = [this] {
+        QFile file(m_ini);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-600), QFileDevice::FileModificationTime));
+    };
+    age();
+    ServerSettings settings(m_ini);
+    const auto first = settings.snapshot();
+    QCOMPARE(settings.snapshot().get(), first.get());
+    QCOMPARE(ServerSettings(settings).snapshot().get(), first.get()); // copies share what was read
+
+    // An edit in place that keeps the size, and even the old time, is still seen.
+    QFile file(m_ini);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QByteArray text = file.readAll();
+    text.replace("DBName=Depot", "DBName=Store");
+    QVERIFY(file.seek(0));
+    file.write(text);
+    file.close();
+    age();
+    QCOMPARE(settings.readDbConfig().name, u"Store"_s);
+    QVERIFY(settings.snapshot().get() != first.get());
+
+    // A save replaces the file; the broker answers from it at the next request.
+    settings.writeClientPort(QString::number(m_client->listener.localPort()));
+    setting(u"DBConfig"_s, u"DBName"_s, u"Depot2"_s);
+    m_client->send(m_broker->listeningPort(), BrokerTestClient::request());
+    const auto raw = BrokerTestClient::receive(m_client->requester);
+    QVERIFY(raw);
+    QVERIFY2(raw->data().contains("Database=Depot2;"), raw->data().constData());
+}
+
+void TestBroker::settingsBesideReadOnlyProgramMoveToUserFolder()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QTemporaryDir writable;
+    QCOMPARE(ServerSettings::defaultPath(writable.path()), writable.filePath(u"PeldaServer.ini"_s));
+
+    // An installed program's folder: read-only, or not even there to write into for root.
+    QTemporaryDir installed;
+    QVERIFY(QFile::setPermissions(installed.path(), QFile::ReadOwner | QFile::ExeOwner));
+    QString folder = installed.path();
+    if (QTemporaryFile(folder + u"/probe-XXXXXX"_s).open())
+        folder = u"/proc/self"_s; // the superuser writes anywhere else
+    const QString path = ServerSettings::defaultPath(folder);
+    QCOMPARE(QFileInfo(path).absolutePath(), QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
+    QCOMPARE(QFileInfo(path).fileName(), u"PeldaServer.ini"_s);
+    QVERIFY(QFileInfo(QFileInfo(path).absolutePath()).isDir());
+    QFile::setPermissions(installed.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void TestBroker::requestLogKeepsNewestLines()
+{
+    RequestLog log;
+    QSignalSpy appended(&log, &RequestLog::appended);
+    for (int i = 0; i < RequestLog::MaxLines + 5; ++i)
+        log.append(QString::number(i));
+    QCOMPARE(log.lines().size(), RequestLog::MaxLines);
+    QCOMPARE(log.lines().first(), u"5"_s);
+    QCOMPARE(log.lines().last(), QString::number(RequestLog::MaxLines + 4));
+    QCOMPARE(appended.size(), RequestLog::MaxLines + 5);
 }
 
 void TestBroker::overlongStringAnswersZero_data()

@@ -2,6 +2,7 @@
 
 #include "server/core/servertexts.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -18,6 +19,8 @@ private Q_SLOTS:
     void servesWithoutDisplayAndStopsOnSigterm_data();
     void servesWithoutDisplayAndStopsOnSigterm();
     void takenPortEndsWithMessage();
+    void refusesWithoutDatabaseSettings_data();
+    void refusesWithoutDatabaseSettings();
 
 private:
     static QString nextLine(QProcess &process, int ms = 5000);
@@ -105,6 +108,39 @@ void TestHeadless::takenPortEndsWithMessage()
     QVERIFY(server.waitForFinished(5000));
     QCOMPARE(server.exitCode(), 1);
     QVERIFY(QString::fromUtf8(server.readAllStandardError()).contains(ServerTexts::StartPortConflict));
+}
+
+void TestHeadless::refusesWithoutDatabaseSettings_data()
+{
+    QTest::addColumn<QString>("file"); // inside the test folder
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing file") << u"absent.ini"_s << QByteArray() << u"不存在"_s;
+    QTest::newRow("a folder") << u"folder.ini"_s << QByteArray() << u"无法读取"_s;
+    QTest::newRow("empty file") << u"empty.ini"_s << QByteArray("") << u"没有指定数据库"_s;
+    QTest::newRow("no database name") << u"nameless.ini"_s
+                                      << QByteArray("[DBConfig]\nDriver=QPSQL\nDBServer=db.local\nDBName=\n")
+                                      << u"没有指定数据库"_s;
+}
+
+void TestHeadless::refusesWithoutDatabaseSettings()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, reason);
+    const QString path = m_dir->filePath(file);
+    if (file == u"folder.ini"_s)
+        QVERIFY(QDir().mkpath(path));
+    else if (!content.isNull())
+        writeSettingsFile(path, content);
+    QProcess server;
+    server.start(QStringLiteral(PELDASERVER_PATH), {u"--headless"_s, u"--settings"_s, path, u"--port"_s, u"0"_s});
+    QVERIFY(server.waitForFinished(5000));
+    QCOMPARE(server.exitCode(), 1);
+    QVERIFY(server.readAllStandardOutput().isEmpty()); // never reported as serving
+    const QString error = QString::fromUtf8(server.readAllStandardError());
+    QVERIFY2(error.contains(ServerTexts::NoDatabaseSettings) && error.contains(path) && error.contains(reason),
+             qPrintable(error));
 }
 
 QTEST_GUILESS_MAIN(TestHeadless)

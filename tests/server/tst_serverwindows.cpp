@@ -19,6 +19,8 @@
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QLabel>
+#include <QSystemTrayIcon>
 #include <QTimer>
 
 #include <functional>
@@ -47,6 +49,8 @@ private Q_SLOTS:
     void closeAsksUnlessSessionEnds();
     void autostartBoxWritesAndRemovesEntry();
     void logWindowSavesAndClears();
+    void startShowsWindowWithoutTrayAndAsksForDatabase_data();
+    void startShowsWindowWithoutTrayAndAsksForDatabase();
 
 private:
     QString settingsText() const;
@@ -331,6 +335,38 @@ void TestServerWindows::logWindowSavesAndClears()
     window.clearLog();
     QVERIFY(m_log->lines().isEmpty());
     QVERIFY(window.textArea()->toPlainText().isEmpty());
+}
+
+void TestServerWindows::startShowsWindowWithoutTrayAndAsksForDatabase_data()
+{
+    QTest::addColumn<bool>("named");
+    QTest::newRow("database named") << true;
+    QTest::newRow("no database yet") << false;
+}
+
+void TestServerWindows::startShowsWindowWithoutTrayAndAsksForDatabase()
+{
+    QFETCH(bool, named);
+    // The offscreen desktop has no system tray, like many a server's desktop.
+    QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
+    if (named)
+        ServerSettings(m_ini).file().write(u"DBConfig"_s, u"DBName"_s, u"Depot"_s);
+    bool asked = false;
+    QString shownPath;
+    QTimer::singleShot(0, this, [&] {
+        if (auto *dialog = m_window->findChild<DbConfigDialog *>()) {
+            asked = true;
+            shownPath = dialog->findChild<QLabel *>(u"SettingsPath"_s)->text();
+            dialog->reject();
+        }
+    });
+    m_window->showAtStart();
+    QCoreApplication::processEvents();
+    QVERIFY(m_window->isVisible());
+    QVERIFY(!m_window->isMinimized());
+    QCOMPARE(asked, !named);
+    if (!named)
+        QVERIFY2(shownPath.contains(QDir::toNativeSeparators(m_ini)), qPrintable(shownPath)); // where the file is
 }
 
 QTEST_MAIN(TestServerWindows)

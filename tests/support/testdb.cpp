@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
@@ -100,6 +101,10 @@ ConnectionSettings createFresh()
         s.driver = u"QSQLITE"_s;
         s.database = sqliteFolder().filePath(
             u"t-"_s + QUuid::createUuid().toString(QUuid::Id128).left(12) + u".db"_s);
+        // An empty file is an empty database; the programs open only files that exist.
+        QFile file(s.database);
+        if (!file.open(QIODevice::WriteOnly))
+            throw std::runtime_error("cannot create a test database file");
         return s;
     }
     if (qEnvironmentVariableIntValue("PELDA_PG_PORT") <= 0)

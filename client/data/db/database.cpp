@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QLibrary>
 #include <QSqlDriver>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
@@ -63,7 +64,7 @@ void prepareSession(QSqlDatabase &db)
 }
 } // namespace
 
-QSqlDatabase openNamed(const QString &name, const ConnectionSettings &settings, QString *error)
+QSqlDatabase openNamed(const QString &name, const ConnectionSettings &settings, QString *error, MissingFile missing)
 {
     if (QSqlDatabase::contains(name)) {
         QSqlDatabase::database(name, false).close();
@@ -73,6 +74,13 @@ QSqlDatabase openNamed(const QString &name, const ConnectionSettings &settings, 
     if (driver != u"QSQLITE"_s && driver != u"QPSQL"_s) {
         if (error)
             *error = u"不支持的数据库驱动: "_s + settings.driver;
+        return {};
+    }
+    // SQLite creates any file it is pointed at; an in-memory database is not a file.
+    if (driver == u"QSQLITE"_s && missing == MissingFile::Refuse && settings.database != u":memory:"_s
+        && !QFileInfo(settings.database).isFile()) {
+        if (error)
+            *error = u"数据库文件不存在: "_s + settings.database;
         return {};
     }
     QSqlDatabase db = QSqlDatabase::addDatabase(driver, name);
@@ -113,17 +121,17 @@ void setWaitHandler(WaitHandler handler)
     g_waitHandler = std::move(handler);
 }
 
-bool open(const ConnectionSettings &settings, QString *error)
+bool open(const ConnectionSettings &settings, QString *error, MissingFile missing)
 {
     close();
-    QSqlDatabase db = openNamed(QString::fromLatin1(ConnectionName), settings, error);
+    QSqlDatabase db = openNamed(QString::fromLatin1(ConnectionName), settings, error, missing);
     if (!db.isValid())
         return false;
     g_settings = settings;
     return true;
 }
 
-bool open(const QString &connectionString, QString *error)
+bool open(const QString &connectionString, QString *error, MissingFile missing)
 {
     bool ok = false;
     const ConnectionSettings settings = ConnectionString::parse(connectionString, &ok);
@@ -133,7 +141,7 @@ bool open(const QString &connectionString, QString *error)
             *error = u"连接字符串无效"_s;
         return false;
     }
-    return open(settings, error);
+    return open(settings, error, missing);
 }
 
 bool isOpen()

@@ -27,10 +27,15 @@ void setLockWaitMs(int milliseconds);
 using WaitHandler = std::function<void(int waitedMs)>;
 void setWaitHandler(WaitHandler handler);
 
+// What opening does with a SQLite file that is not there. A mistyped path must never
+// leave an empty database behind, so only the command that creates a database asks for
+// a new file.
+enum class MissingFile { Refuse, Create };
+
 // Opens the process connection from the broker's connection string, closing any earlier
 // one. On failure returns false, fills `error` and leaves no connection open.
-bool open(const QString &connectionString, QString *error = nullptr);
-bool open(const ConnectionSettings &settings, QString *error = nullptr);
+bool open(const QString &connectionString, QString *error = nullptr, MissingFile missing = MissingFile::Refuse);
+bool open(const ConnectionSettings &settings, QString *error = nullptr, MissingFile missing = MissingFile::Refuse);
 bool isOpen();
 void close();
 QSqlDatabase connection();
@@ -38,6 +43,7 @@ ConnectionSettings settings();
 
 // An extra, separately named connection (a settings dialog's test, a second session in a
 // test). The caller removes it with QSqlDatabase::removeDatabase when done.
-QSqlDatabase openNamed(const QString &name, const ConnectionSettings &settings, QString *error = nullptr);
+QSqlDatabase openNamed(const QString &name, const ConnectionSettings &settings, QString *error = nullptr,
+                       MissingFile missing = MissingFile::Refuse);
 
 }

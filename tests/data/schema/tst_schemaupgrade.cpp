@@ -1,3 +1,4 @@
+#include "client/data/auth/login.h"
 #include "common/connectionstring.h"
 #include "client/data/db/database.h"
 #include "client/data/db/dbdate.h"
@@ -11,6 +12,8 @@
 #include "tests/support/testdb.h"
 
 #include <QProcess>
+#include <QStringEncoder>
+#include <QTemporaryDir>
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QTest>
@@ -91,6 +94,9 @@ private Q_SLOTS:
     void twoClientsUpgradingTogetherBothSucceed();
     void adminCommandsFillOnlyWhatIsEmpty();
     void billCodesBecomeUniqueUnlessRepeated();
+    void missingDatabaseFileIsNeverCreated();
+    void adminSetPasswordTakesOnlyUsableInput_data();
+    void adminSetPasswordTakesOnlyUsableInput();
 
 private:
     QSqlDatabase db() const { return Database::connection(); }
@@ -492,11 +498,14 @@ void TestSchemaUpgrade::twoClientsUpgradingTogetherBothSucceed()
     QCOMPARE(columnsOf(db()), fullSchemaColumns());
 }
 
-// pelda-admin's exit code and error text.
-static QPair<int, QString> admin(const QStringList &arguments)
+// pelda-admin's exit code and error text; `input` is its standard input.
+static QPair<int, QString> admin(const QStringList &arguments, const QByteArray &input = {},
+                                 const ConnectionSettings &database = TestDb::current())
 {
     QProcess process;
-    process.start(QStringLiteral(PELDA_ADMIN_PATH), QStringList{u"--db"_s, ConnectionString::build(TestDb::current())} + arguments);
+    process.start(QStringLiteral(PELDA_ADMIN_PATH), QStringList{u"--db"_s, ConnectionString::build(database)} + arguments);
+    process.write(input);
+    process.closeWriteChannel();
     if (!process.waitForFinished(120000))
         return {-1, u"timed out"_s};
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardError())};
@@ -549,6 +558,72 @@ void TestSchemaUpgrade::billCodesBecomeUniqueUnlessRepeated()
     runBound(db(), u"Delete From StockBill Where StockBillID > 1"_s);
     UpgradeDatabase(db());
     QVERIFY_THROWS_EXCEPTION(DbError, runBound(db(), u"Insert Into StockBill (StockBillCode) Values ('RK-01-20240105-000001')"_s));
+}
+
+void TestSchemaUpgrade::missingDatabaseFileIsNeverCreated()
+{
+    if (TestDb::isPostgres())
+        QSKIP("only a database file can be created by opening it");
+    Database::close();
+    QTemporaryDir dir;
+    ConnectionSettings mistyped;
+    mistyped.driver = u"QSQLITE"_s;
+    mistyped.database = dir.filePath(u"depto.db"_s);
+
+    QString error;
+    QVERIFY(!Database::open(mistyped, &error));
+    QCOMPARE(error, u"数据库文件不存在: "_s + mistyped.database);
+    for (const QStringList &command : {QStringList{u"upgrade"_s}, QStringList{u"demo-data"_s},
+                                       QStringList{u"set-password"_s, u"--empty"_s, u"Admin"_s},
+                                       QStringList{u"rebuild-all"_s}}) {
+        const auto result = admin(command, {}, mistyped);
+        QCOMPARE(result.first, 1);
+        QVERIFY2(result.second.contains(u"数据库文件不存在: "_s + mistyped.database), qPrintable(result.second));
+    }
+    QVERIFY(!QFileInfo::exists(mistyped.database));
+
+    // Only the command that makes a new database makes the file.
+    QCOMPARE(admin({u"init-db"_s}, {}, mistyped), (QPair<int, QString>{0, QString()}));
+    QVERIFY(Database::open(mistyped));
+    QVERIFY(rowCount(db(), u"UserInfo"_s) >= 0);
+}
+
+void TestSchemaUpgrade::adminSetPasswordTakesOnlyUsableInput_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("error");    // empty: the command succeeds
+    QTest::addColumn<QString>("password"); // what logs in afterwards
+    const QString old = u"old-secret"_s;
+    QTest::newRow("Chinese in UTF-8") << QStringList() << u"密码"_s.toUtf8() + '\n' << QString() << u"密码"_s;
+    QTest::newRow("blanks around") << QStringList() << QByteArray(" pass word \r\n") << QString() << u"pass word"_s;
+    QTest::newRow("last line without break") << QStringList() << QByteArray("abc") << QString() << u"abc"_s;
+    QTest::newRow("Chinese in GBK") << QStringList() << QStringEncoder("GBK").encode(u"密码"_s) + '\n'
+                                    << u"not valid UTF-8"_s << old;
+    QTest::newRow("Latin-1 byte") << QStringList() << QByteArray("caf\xe9\n") << u"not valid UTF-8"_s << old;
+    QTest::newRow("overlong form") << QStringList() << QByteArray("a\xc0\xaf" "b\n") << u"not valid UTF-8"_s << old;
+    QTest::newRow("blank line") << QStringList() << QByteArray("\n") << u"--empty"_s << old;
+    QTest::newRow("only blanks") << QStringList() << QByteArray("   \n") << u"--empty"_s << old;
+    QTest::newRow("no input") << QStringList() << QByteArray() << u"no password"_s << old;
+    QTest::newRow("removed on purpose") << QStringList{u"--empty"_s} << QByteArray() << QString() << QString();
+}
+
+void TestSchemaUpgrade::adminSetPasswordTakesOnlyUsableInput()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, input);
+    QFETCH(QString, error);
+    QFETCH(QString, password);
+    createFullDatabase(db());
+    Login::prepareLoginNames(db());
+    const int admin_ = Login::findValidUser(db(), u"Admin"_s);
+    QVERIFY(admin_ > 0);
+    Login::storePassword(db(), admin_, u"old-secret"_s);
+
+    const auto result = admin(QStringList{u"set-password"_s} + options + QStringList{u"Admin"_s}, input);
+    QCOMPARE(result.first, error.isEmpty() ? 0 : 1);
+    QVERIFY2(result.second.contains(error), qPrintable(result.second));
+    QCOMPARE(Login::logIn(db(), u"Admin"_s, password), Login::Result::LoggedIn);
 }
 
 QTEST_GUILESS_MAIN(TestSchemaUpgrade)
