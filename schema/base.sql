@@ -657,12 +657,12 @@ Create Table Balance (
     RecordType smallint,
     FlagColor varchar(50),
     OperType smallint,
-    PriKey smallint,
+    PriKey int,
     HasDetail smallint,
     Remark $Remark
 );
 Create Index IX_Balance_Date On Balance (BalanceDate, BalanceID);
-Create Index IX_Balance_Account On Balance (AccountID, BalanceDate);
+Create Index IX_Balance_Account On Balance (AccountID, BalanceDate, BalanceID);
 Create Index IX_Balance_Type On Balance (BalanceTypeID);
 
 Create Table AccountTransfer (

@@ -4,7 +4,7 @@
 #include "client/data/db/dialect.h"
 #include "client/data/db/sqlrun.h"
 #include "client/data/db/transaction.h"
-#include "client/data/schema/accountbalances.h"
+#include "client/data/finance/journal.h"
 #include "client/data/schema/schemascript.h"
 #include "client/data/settings/startupsettings.h"
 #include "client/data/settings/upgradelog.h"
@@ -174,7 +174,7 @@ void recomputeAccountBalancesOnce(Upgrade &u)
 {
     if (u.state.isLogged(u"2009112501"_s))
         return;
-    recomputeAllAccountBalances(u.db);
+    Finance::recalcAllBalances(u.db);
     u.log(u"2009112501"_s, u"重新计算帐户余额"_s);
 }
 
@@ -351,6 +351,39 @@ void widenPasswordColumn(Upgrade &u)
         u.run(u"Alter Table UserInfo Alter Column PassWord Type varchar(200)"_s);
 }
 
+// Balance.PriKey names the document or registration an automatic entry came from; a
+// smallint runs out long before the bills do.
+void widenJournalOrigin(Upgrade &u)
+{
+    if (!Dialect::isPostgres(u.db)) // SQLite stores any integer in any column
+        return;
+    const QString type = queryScalar(u.db, uR"(Select data_type From information_schema.columns
+                                               Where table_schema = current_schema() And table_name = 'balance'
+                                                 And column_name = 'prikey')"_s).toString();
+    if (type == u"smallint"_s)
+        u.run(u"Alter Table Balance Alter Column PriKey Type integer"_s);
+}
+
+// The categories the money routines book into by name. A database that lacks one would
+// book its entries under no category, and the opening-amount update would touch them all.
+void seedSystemCategories(Upgrade &u)
+{
+    struct Category { const char16_t *name; int type; const char16_t *remark; int isStat; };
+    static const Category categories[] = {
+        {u"初始余额", 1, u"新建帐户的初始余额", 0}, {u"资金转入", 1, u"帐户转帐转入", 0},
+        {u"销售回款", 1, u"销售出库收款及收款登记", 1}, {u"资金转出", 2, u"帐户转帐转出", 0},
+        {u"采购付款", 2, u"采购入库付款及付款登记", 1}};
+    for (const Category &c : categories) {
+        const QString name = QString::fromUtf16(c.name);
+        if (queryScalar(u.db, u"Select Count(*) From BalanceType Where BalanceTypeName = :n"_s, {{u":n"_s, name}}).toInt() > 0)
+            continue;
+        u.run(u"Insert Into BalanceType (BalanceTypeName, Type, ParentBalanceTypeID, Remark, IsStat, IsSystem, IsDel) "
+              "Values (:n, :t, 0, :r, :s, 1, 0)"_s,
+              {{u":n"_s, name}, {u":t"_s, c.type}, {u":r"_s, QString::fromUtf16(c.remark)}, {u":s"_s, c.isStat}});
+        u.run(u"Update BalanceType Set SortNum = BalanceTypeID Where SortNum Is Null"_s);
+    }
+}
+
 using Step = void (*)(Upgrade &);
 
 void runStep(Upgrade &u, Step step)
@@ -374,7 +407,7 @@ void UpgradeDatabase(const QSqlDatabase &db, const std::function<void(const QStr
         if (!upgrade.state.hasTable(u"DBUpdateLog"_s))
             throw DbError(u"数据库中没有本系统的数据表，请先建立数据库 (pelda-admin init-db)"_s);
         LoadGoodFieldCustom(db);
-        for (Step step : {addShipmentCarriage, recomputeAccountBalancesOnce, addRightOrder, addRoleRightFlags,
+        for (Step step : {addShipmentCarriage, seedSystemCategories, widenJournalOrigin, recomputeAccountBalancesOnce, addRightOrder, addRoleRightFlags,
                           makeMoveDetailKeyGenerated, addFormulaTables, addFormulaRight})
             runStep(upgrade, step);
         LoadDecimalLengths(db);
