@@ -193,6 +193,24 @@ void recalcAllBalances(const QSqlDatabase &db)
     FinanceNotifier::commit(tx);
 }
 
+void recalcFromOpeningDates(const QSqlDatabase &db)
+{
+    Transaction tx(db);
+    FinanceLock::journal(db);
+    // An account without an opening date is recomputed over its whole journal.
+    QList<QPair<int, QDate>> accounts;
+    QSqlQuery query = runForward(db, u"Select AccountID, StartDate From Account Order By StartDate Desc NULLS LAST, AccountID"_s);
+    while (query.next())
+        accounts.append({query.value(0).toInt(), Sql::toDate(query.value(1))});
+    query.finish();
+    for (const auto &[accountId, start] : std::as_const(accounts))
+        walk(db, start, false, false, {accountId});
+    // The last account read opened first.
+    if (!accounts.isEmpty())
+        walk(db, accounts.last().second, true, false, {});
+    FinanceNotifier::commit(tx);
+}
+
 int GetBalanceTypeID(const QSqlDatabase &db, const QString &name)
 {
     return queryScalar(db, u"Select BalanceTypeID From BalanceType Where BalanceTypeName = :name Order By BalanceTypeID Limit 1"_s,

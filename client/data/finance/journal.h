@@ -34,6 +34,10 @@ void RecalcAccountBalance(const QSqlDatabase &db, int accountId, const QDate &st
 void recalcBalances(const QSqlDatabase &db, const QDate &start, const QList<int> &accountIds);
 // Every running balance and every account's Balance from the first entry on (a repair).
 void recalcAllBalances(const QSqlDatabase &db);
+// The one-time pass of the schema upgrade: each account from its opening date (latest
+// opening first), then the total from the earliest opening date. Entries dated before an
+// opening keep their stored balances, which the pass starts from.
+void recalcFromOpeningDates(const QSqlDatabase &db);
 
 // The category of that name; 0 when there is none.
 int GetBalanceTypeID(const QSqlDatabase &db, const QString &name);

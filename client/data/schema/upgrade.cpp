@@ -174,7 +174,7 @@ void recomputeAccountBalancesOnce(Upgrade &u)
 {
     if (u.state.isLogged(u"2009112501"_s))
         return;
-    Finance::recalcAllBalances(u.db);
+    Finance::recalcFromOpeningDates(u.db);
     u.log(u"2009112501"_s, u"重新计算帐户余额"_s);
 }
 
