@@ -210,7 +210,7 @@ Create Table MemberInfo (
     Score smallint,
     TotalScore smallint
 );
-Create Index IX_MemberInfo_Customer On MemberInfo (CustomerID);
+Create Unique Index UX_MemberInfo_Customer On MemberInfo (CustomerID);
 
 Create Table CompanyInfo (
     ShortName varchar(120),

@@ -3,13 +3,15 @@
 #include "client/data/db/transaction.h"
 #include "client/data/ledger/ledgernotifier.h"
 
+#include <utility>
+
 FinanceNotifier::FinanceNotifier()
 {
     connect(LedgerNotifier::instance(), &LedgerNotifier::stockChanged, this, [this] {
-        if (m_pending) {
-            m_pending = false;
+        if (std::exchange(m_moneyPending, false))
             Q_EMIT moneyChanged();
-        }
+        if (std::exchange(m_pointsPending, false))
+            Q_EMIT pointsChanged();
     });
 }
 
@@ -19,15 +21,26 @@ FinanceNotifier *FinanceNotifier::instance()
     return &notifier;
 }
 
-void FinanceNotifier::commit(Transaction &tx)
+void FinanceNotifier::announce(Change change)
+{
+    if (change == Change::Money) {
+        m_moneyPending = false;
+        Q_EMIT moneyChanged();
+    } else {
+        m_pointsPending = false;
+        Q_EMIT pointsChanged();
+    }
+}
+
+void FinanceNotifier::commit(Transaction &tx, Change change)
 {
     const bool outermost = tx.isOutermost();
     tx.commit();
     FinanceNotifier *notifier = instance();
-    if (outermost) {
-        notifier->m_pending = false;
-        Q_EMIT notifier->moneyChanged();
-    } else {
-        notifier->m_pending = true;
-    }
+    if (outermost)
+        notifier->announce(change);
+    else if (change == Change::Money)
+        notifier->m_moneyPending = true;
+    else
+        notifier->m_pointsPending = true;
 }

@@ -1,6 +1,7 @@
 #include "client/data/ledger/financehooks.h"
 
 #include "client/data/finance/receivables.h"
+#include "client/data/points/points.h"
 
 // Each runs inside the posting's transaction: the money commits or rolls back with the stock.
 namespace LedgerHooks {
@@ -34,8 +35,14 @@ void DeleteShipmentReceivable(const QSqlDatabase &db, const LedgerContext &conte
     Finance::DeleteShipmentReceivable(db, money(context), shipmentBillId, shipmentBillCode);
 }
 
-// Points are not kept yet; these change nothing.
-void PostShipmentScore(const QSqlDatabase &, const LedgerContext &, int) {}
-void RecalcMemberScore(const QSqlDatabase &, const LedgerContext &, int) {}
+void PostShipmentScore(const QSqlDatabase &db, const LedgerContext &context, int shipmentBillId)
+{
+    Points::PostShipmentScore(db, money(context), shipmentBillId);
+}
+
+void RecalcMemberScore(const QSqlDatabase &db, const LedgerContext &, int customerId)
+{
+    Points::RecalcMemberScore(db, customerId);
+}
 
 }

@@ -45,7 +45,7 @@ QStringList rawStatements(const QString &file)
 QString tableOf(const QString &statement)
 {
     static const QRegularExpression createTable(u"^Create\\s+Table\\s+(\\w+)"_s, QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression createIndex(u"^Create\\s+Index\\s+\\w+\\s+On\\s+(\\w+)"_s, QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression createIndex(u"^Create\\s+(?:Unique\\s+)?Index\\s+\\w+\\s+On\\s+(\\w+)"_s, QRegularExpression::CaseInsensitiveOption);
     QRegularExpressionMatch match = createTable.match(statement);
     if (!match.hasMatch())
         match = createIndex.match(statement);

@@ -384,6 +384,23 @@ void seedSystemCategories(Upgrade &u)
     }
 }
 
+// One member per customer, kept by the database as well as by the member dialog. A
+// database that already holds two members of one customer keeps them (and the plain
+// index) until they are merged by hand: the upgrade deletes no member.
+void makeMemberPerCustomerUnique(Upgrade &u)
+{
+    if (queryScalar(u.db, u"Select Count(*) From (Select CustomerID From MemberInfo Where CustomerID Is Not Null "
+                          "Group By CustomerID Having Count(*) > 1) A"_s).toInt() > 0)
+        return;
+    if (Dialect::isPostgres(u.db)
+            ? queryScalar(u.db, u"Select Count(*) From pg_indexes Where schemaname = current_schema() "
+                                "And indexname = 'ux_memberinfo_customer'"_s).toInt() > 0
+            : queryScalar(u.db, u"Select Count(*) From sqlite_master Where type = 'index' "
+                                "And name = 'UX_MemberInfo_Customer'"_s).toInt() > 0)
+        return;
+    u.run(u"Create Unique Index UX_MemberInfo_Customer On MemberInfo (CustomerID)"_s);
+}
+
 using Step = void (*)(Upgrade &);
 
 void runStep(Upgrade &u, Step step)
@@ -413,7 +430,7 @@ void UpgradeDatabase(const QSqlDatabase &db, const std::function<void(const QStr
         LoadDecimalLengths(db);
         for (Step step : {addSysConfig, fillGoodsSearchCodesOnce, addSysParam, makeSubUnitRateFloatOnce, addUpdateLog,
                           addShipmentPrintColumns, addShipmentCharges, addStockBillCharges, addStockDetailSizes,
-                          widenPasswordColumn})
+                          widenPasswordColumn, makeMemberPerCustomerUnique})
             runStep(upgrade, step);
     }
     if (progress)

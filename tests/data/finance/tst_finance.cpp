@@ -599,13 +599,19 @@ static int runClient()
     }
 }
 
+int runPointsClient();
+int runPointsTests(int argc, char **argv);
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     if (qEnvironmentVariableIsSet("PELDA_FINANCE_CLIENT"))
         return runClient();
+    if (qEnvironmentVariableIsSet("PELDA_POINTS_CLIENT"))
+        return runPointsClient();
     TestFinance test;
-    return QTest::qExec(&test, argc, argv);
+    const int money = QTest::qExec(&test, argc, argv);
+    return money | runPointsTests(argc, argv);
 }
 
 #include "tst_finance.moc"
