@@ -15,7 +15,9 @@ QSqlQuery read(const QSqlDatabase &db, const QString &sql, const QVariantMap &va
 {
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    // PostgreSQL's numeric comes as exact text; SQLite stores money as a real anyway.
+    if (Dialect::isPostgres(db))
+        query.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!query.prepare(sql))
         throw DbError(query.lastError(), sql);
     for (auto it = values.cbegin(); it != values.cend(); ++it)

@@ -87,8 +87,14 @@ std::optional<Money> Money::fromVariant(const QVariant &value)
 
 Money Money::fromDouble(double value)
 {
-    // The shortest text that reads back as this double is the decimal the user or the
-    // database meant (0.1 + 0.2 aside, which nothing here computes).
+    // A stored money value has four decimals at most: scaled, it sits a hair from a whole
+    // number, which is the value meant.
+    const double scaled = value * 10000.0;
+    const double whole = std::round(scaled);
+    if (std::abs(value) < 1e11 && std::abs(scaled - whole) < 1e-4)
+        return fromUnits(qint64(whole));
+    // Otherwise the shortest text that reads back as this double is the decimal meant,
+    // rounded there (an exact half away from zero).
     return parse(QString::number(value, 'g', QLocale::FloatingPointShortest)).value_or(Money());
 }
 
@@ -102,7 +108,8 @@ QString Money::toString() const
 
 double Money::toDouble() const
 {
-    return toString().toDouble();
+    // Both are exact doubles, so the quotient is the double nearest the decimal.
+    return double(m_units) / 10000.0;
 }
 
 QVariant Money::toSql(const QSqlDatabase &db) const
