@@ -314,7 +314,94 @@ void deleteParent(const QSqlDatabase &db, const Side &side, int parentId)
     FinanceNotifier::commit(tx);
 }
 
+int saveParent(const QSqlDatabase &db, const Context &context, const Side &side, const ParentRecord &record, int parentId)
+{
+    const bool receivable = side.table == Receivables.table;
+    const QString dueColumn = receivable ? u"ReceiveDate"_s : u"PayDate"_s;
+    Transaction tx(db);
+    if (parentId != 0) {
+        if (!FinanceLock::row(db, side.table, side.key, parentId))
+            throw Refusal(side.gone);
+        if (queryScalar(db, u"Select ExamState From "_s + side.table + u" Where "_s + side.key + u" = :id"_s,
+                        {{u":id"_s, parentId}}).toInt() == 1)
+            throw Refusal(u"已审核记录,不能再做修改!"_s);
+    }
+    QVariantMap values{{u":happen"_s, Sql::date(record.happenDate)}, {u":due"_s, Sql::date(record.dueDate)},
+                       {u":party"_s, Sql::intOrNull(record.partyId)}, {u":billNo"_s, Sql::textOrNull(record.billNo)},
+                       {u":should"_s, moneyOrNull(db, record.should)}, {u":real"_s, moneyOrNull(db, record.real)},
+                       {u":account"_s, Sql::intOrNull(record.accountId)}, {u":remark"_s, Sql::textOrNull(record.remark)}};
+    QString manager, managerValue;
+    if (receivable) {
+        values.insert(u":manager"_s, Sql::textOrNull(record.manager));
+        manager = u", Manager"_s;
+        managerValue = u", :manager"_s;
+    }
+    if (parentId == 0) {
+        values.insert(u":user"_s, context.userId);
+        parentId = Sql::insert(db, u"Insert Into "_s + side.table + u" (HappenDate, "_s + dueColumn + u", "_s + side.partyColumn
+                                       + u", BillNo, "_s + side.should + u", "_s + side.real + u", AccountID, Remark, UserNum, "
+                                         "ExamState"_s + manager + u") Values (:happen, :due, :party, :billNo, :should, :real, "
+                                         ":account, :remark, :user, 0"_s + managerValue + u")"_s,
+                               side.key, values);
+    } else {
+        values.insert(u":id"_s, parentId);
+        runBound(db, u"Update "_s + side.table + u" Set HappenDate = :happen, "_s + dueColumn + u" = :due, "_s + side.partyColumn
+                         + u" = :party, BillNo = :billNo, "_s + side.should + u" = :should, "_s + side.real + u" = :real, "
+                           "AccountID = :account, Remark = :remark"_s + (receivable ? u", Manager = :manager"_s : QString())
+                         + u" Where "_s + side.key + u" = :id"_s, values);
+    }
+    refreshOutstanding(db, side, parentId);
+    FinanceNotifier::commit(tx);
+    return parentId;
+}
+
+void setExamined(const QSqlDatabase &db, const Context &context, const Side &side, int parentId, bool examined)
+{
+    Transaction tx(db);
+    if (!FinanceLock::row(db, side.table, side.key, parentId))
+        throw Refusal(side.gone);
+    if (examined)
+        runBound(db, u"Update "_s + side.table + u" Set ExamState = 1, ExamDate = :d, ExamUserNum = :u Where "_s + side.key + u" = :id"_s,
+                 {{u":d"_s, Sql::date(context.today)}, {u":u"_s, context.userId}, {u":id"_s, parentId}});
+    else
+        runBound(db, u"Update "_s + side.table + u" Set ExamState = 0, ExamDate = Null, ExamUserNum = Null Where "_s + side.key
+                         + u" = :id"_s, {{u":id"_s, parentId}});
+    FinanceNotifier::commit(tx);
+}
+
 } // namespace
+
+int saveReceivable(const QSqlDatabase &db, const Context &context, const ParentRecord &record, int receivableId)
+{
+    return saveParent(db, context, Receivables, record, receivableId);
+}
+
+int savePayable(const QSqlDatabase &db, const Context &context, const ParentRecord &record, int payableId)
+{
+    if (!record.happenDate.isValid())
+        throw Refusal(u"请选择发生日期!"_s);
+    if (!record.dueDate.isValid())
+        throw Refusal(u"请选择付款日期!"_s);
+    if (record.partyId <= 0)
+        throw Refusal(u"请选择供应商名称!"_s);
+    if (!record.should)
+        throw Refusal(u"请输入应付金额!"_s);
+    if (!record.real)
+        throw Refusal(u"请输入实付金额!"_s);
+    if (record.accountId <= 0)
+        throw Refusal(u"请选择付款帐户!"_s);
+    return saveParent(db, context, Payables, record, payableId);
+}
+
+void setReceivableExamined(const QSqlDatabase &db, const Context &context, int receivableId, bool examined)
+{
+    setExamined(db, context, Receivables, receivableId, examined);
+}
+
+void setPayableExamined(const QSqlDatabase &db, const Context &context, int payableId, bool examined)
+{
+    setExamined(db, context, Payables, payableId, examined);
+}
 
 void CreateShipmentReceivable(const QSqlDatabase &db, const Context &context, int shipmentBillId)
 {

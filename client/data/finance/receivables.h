@@ -48,6 +48,27 @@ int registerPayment(const QSqlDatabase &db, const Context &context, const Regist
 void updatePayment(const QSqlDatabase &db, const Context &context, int regId, const Registration &registration);
 void deletePayment(const QSqlDatabase &db, int regId);
 
+// A receivable or payable entered by hand (id 0) or changed; no journal entry is booked
+// for it. Its Balance is due − paid − registered. Returns the id. Examined rows are refused.
+struct ParentRecord
+{
+    QDate happenDate;
+    QDate dueDate;            // ReceiveDate / PayDate
+    int partyId = 0;          // CustomerID / ProviderID
+    QString billNo;
+    std::optional<Money> should;
+    std::optional<Money> real;
+    int accountId = 0;
+    QString manager;          // receivables only
+    QString remark;
+};
+int saveReceivable(const QSqlDatabase &db, const Context &context, const ParentRecord &record, int receivableId = 0);
+// Checked in the order of the payable dialog.
+int savePayable(const QSqlDatabase &db, const Context &context, const ParentRecord &record, int payableId = 0);
+// 审核 / 取消审核.
+void setReceivableExamined(const QSqlDatabase &db, const Context &context, int receivableId, bool examined);
+void setPayableExamined(const QSqlDatabase &db, const Context &context, int payableId, bool examined);
+
 // A receivable or payable deleted by hand: refused when examined or registered against.
 void deleteReceivable(const QSqlDatabase &db, int receivableId);
 void deletePayable(const QSqlDatabase &db, int payableId);

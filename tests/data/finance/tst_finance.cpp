@@ -158,6 +158,7 @@ private Q_SLOTS:
     void unpostingFindsOldEntriesByTitle();
     void registrationsSettleAndFollowTheirEntry();
     void settledMoneyKeepsBillPosted();
+    void handMadeReceivableAndExamination();
     void randomSequenceEqualsRecomputation();
     void concurrentRegistrationsNeverExceedBalance();
 
@@ -299,6 +300,7 @@ void TestFinance::refusalsChangeNothing_data()
     QTest::newRow("account without name") << 6 << u"帐户别名不能为空，请输入！"_s;
     QTest::newRow("registration over the balance") << 7 << u"收款金额不能大于应收帐款中的余额!"_s;
     QTest::newRow("payment without account") << 8 << u"请选择付款帐户"_s;
+    QTest::newRow("payable without provider") << 10 << u"请选择供应商名称!"_s;
     QTest::newRow("paid on the spot without an account") << 9 << u"failure: 入库失败,库存没有改变: 该入库单有实付金额,请先选择付款帐户!"_s;
 }
 
@@ -324,6 +326,7 @@ void TestFinance::refusalsChangeNothing()
         case 7: registerReceipt(db(), Ctx, reg(receivableOf(bill), m_cash, "100.0011")); break;
         case 8: registerPayment(db(), Ctx, reg(1, 0, "1")); break;
         case 9: LedgerActions::postStockBill(db(), Fx::context(D0), noAccountBill); break;
+        case 10: savePayable(db(), Ctx, {D0, D0, 0, {}, m("1"), m("0"), m_cash, {}, {}}); break;
         }
     });
     QCOMPARE(got, message);
@@ -476,6 +479,27 @@ void TestFinance::settledMoneyKeepsBillPosted()
     registerPayment(db(), Ctx, reg(queryScalar(db(), u"Select PayableID From AccountPayable"_s).toInt(), m_cash, "10"));
     QCOMPARE(refusal([&] { LedgerActions::unpostStockBill(db(), Fx::context(D0), stockIn); }),
              u"该入库单的应付款已有付款登记,不能取消入库!请先删除付款登记。"_s);
+}
+
+void TestFinance::handMadeReceivableAndExamination()
+{
+    ParentRecord record{D0, D0.addDays(30), 7, u"手工-1"_s, m("100"), m("30"), m_cash, u"赵六"_s, {}};
+    const int receivable = saveReceivable(db(), Ctx, record);
+    const auto outstanding = [&] {
+        return money(queryScalar(db(), u"Select Balance From AccountReceivable Where ReceivableID = :id"_s, {{u":id"_s, receivable}}));
+    };
+    QCOMPARE(outstanding(), u"70.0000"_s);
+    QCOMPARE(journal().size(), 2);                  // no journal entry for a hand-made one
+    registerReceipt(db(), Ctx, reg(receivable, m_cash, "20"));
+    record.should = m("120");
+    saveReceivable(db(), Ctx, record, receivable);
+    QCOMPARE(outstanding(), u"70.0000"_s);          // 120 − 30 − 20
+
+    setReceivableExamined(db(), Ctx, receivable, true);
+    QCOMPARE(refusal([&] { saveReceivable(db(), Ctx, record, receivable); }), u"已审核记录,不能再做修改!"_s);
+    QCOMPARE(refusal([&] { deleteReceivable(db(), receivable); }), u"已审核记录,不能被删除!"_s);
+    setReceivableExamined(db(), Ctx, receivable, false);
+    QCOMPARE(refusal([&] { deleteReceivable(db(), receivable); }), u"该应收款已有收款登记,不能被删除!请先删除收款登记。"_s);
 }
 
 void TestFinance::randomSequenceEqualsRecomputation()
