@@ -210,7 +210,7 @@ Create Table MemberInfo (
     Score smallint,
     TotalScore smallint
 );
-Create Index IX_MemberInfo_Customer On MemberInfo (CustomerID);
+Create Unique Index UX_MemberInfo_Customer On MemberInfo (CustomerID);
 
 Create Table CompanyInfo (
     ShortName varchar(120),
@@ -664,7 +664,7 @@ Create Table Balance (
     Remark $Remark
 );
 Create Index IX_Balance_Date On Balance (BalanceDate, BalanceID);
-Create Index IX_Balance_Account On Balance (AccountID, BalanceDate);
+Create Index IX_Balance_Account On Balance (AccountID, BalanceDate, BalanceID);
 Create Index IX_Balance_Type On Balance (BalanceTypeID);
 
 Create Table AccountTransfer (

@@ -1,14 +1,48 @@
 #include "client/data/ledger/financehooks.h"
 
-// Placeholders for the payable, receivable and points routines; each runs inside the
-// posting's transaction, so whatever replaces them commits or rolls back with it.
+#include "client/data/finance/receivables.h"
+#include "client/data/points/points.h"
+
+// Each runs inside the posting's transaction: the money commits or rolls back with the stock.
 namespace LedgerHooks {
 
-void CreateStockBillPayable(const QSqlDatabase &, const LedgerContext &, int) {}
-void DeleteStockBillPayable(const QSqlDatabase &, const LedgerContext &, int, const QString &) {}
-void CreateShipmentReceivable(const QSqlDatabase &, const LedgerContext &, int) {}
-void DeleteShipmentReceivable(const QSqlDatabase &, const LedgerContext &, int, const QString &) {}
-void PostShipmentScore(const QSqlDatabase &, const LedgerContext &, int) {}
-void RecalcMemberScore(const QSqlDatabase &, const LedgerContext &, int) {}
+namespace {
+Finance::Context money(const LedgerContext &context)
+{
+    return {context.userId, context.today};
+}
+}
+
+void CreateStockBillPayable(const QSqlDatabase &db, const LedgerContext &context, int stockBillId)
+{
+    Finance::CreateStockBillPayable(db, money(context), stockBillId);
+}
+
+void DeleteStockBillPayable(const QSqlDatabase &db, const LedgerContext &context, int stockBillId,
+                            const QString &stockBillCode)
+{
+    Finance::DeleteStockBillPayable(db, money(context), stockBillId, stockBillCode);
+}
+
+void CreateShipmentReceivable(const QSqlDatabase &db, const LedgerContext &context, int shipmentBillId)
+{
+    Finance::CreateShipmentReceivable(db, money(context), shipmentBillId);
+}
+
+void DeleteShipmentReceivable(const QSqlDatabase &db, const LedgerContext &context, int shipmentBillId,
+                              const QString &shipmentBillCode)
+{
+    Finance::DeleteShipmentReceivable(db, money(context), shipmentBillId, shipmentBillCode);
+}
+
+void PostShipmentScore(const QSqlDatabase &db, const LedgerContext &context, int shipmentBillId)
+{
+    Points::PostShipmentScore(db, money(context), shipmentBillId);
+}
+
+void RecalcMemberScore(const QSqlDatabase &db, const LedgerContext &, int customerId)
+{
+    Points::RecalcMemberScore(db, customerId);
+}
 
 }

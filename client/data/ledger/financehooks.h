@@ -5,8 +5,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
-// The money and points steps the stock postings run. They live apart so the finance and
-// members routines can take their place; until then they change nothing.
+// The money and points steps the stock postings run, inside the posting's transaction.
+// Un-posting is refused (Refusal) while money has been registered against the bill.
 namespace LedgerHooks {
 
 void CreateStockBillPayable(const QSqlDatabase &db, const LedgerContext &context, int stockBillId);

@@ -6,7 +6,7 @@
 #include "client/data/db/dialect.h"
 #include "client/data/db/sqlrun.h"
 #include "client/data/db/transaction.h"
-#include "client/data/schema/accountbalances.h"
+#include "client/data/finance/journal.h"
 #include "client/data/schema/schemascript.h"
 #include "client/data/settings/startupsettings.h"
 #include "client/data/settings/upgradelog.h"
@@ -227,7 +227,7 @@ void recomputeAccountBalancesOnce(Upgrade &u)
 {
     if (u.state.isLogged(u"2009112501"_s))
         return;
-    recomputeAllAccountBalances(u.db);
+    Finance::recalcFromOpeningDates(u.db);
     u.log(u"2009112501"_s, u"重新计算帐户余额"_s);
 }
 
@@ -523,6 +523,43 @@ void widenLaterColumns(Upgrade &u)
     }
 }
 
+// The categories the money routines book into by name. A database that lacks one would
+// book its entries under no category, and the opening-amount update would touch them all.
+void seedSystemCategories(Upgrade &u)
+{
+    struct Category { const char16_t *name; int type; const char16_t *remark; int isStat; };
+    static const Category categories[] = {
+        {u"初始余额", 1, u"新建帐户的初始余额", 0}, {u"资金转入", 1, u"帐户转帐转入", 0},
+        {u"销售回款", 1, u"销售出库收款及收款登记", 1}, {u"资金转出", 2, u"帐户转帐转出", 0},
+        {u"采购付款", 2, u"采购入库付款及付款登记", 1}};
+    for (const Category &c : categories) {
+        const QString name = QString::fromUtf16(c.name);
+        if (queryScalar(u.db, u"Select Count(*) From BalanceType Where BalanceTypeName = :n"_s, {{u":n"_s, name}}).toInt() > 0)
+            continue;
+        u.run(u"Insert Into BalanceType (BalanceTypeName, Type, ParentBalanceTypeID, Remark, IsStat, IsSystem, IsDel) "
+              "Values (:n, :t, 0, :r, :s, 1, 0)"_s,
+              {{u":n"_s, name}, {u":t"_s, c.type}, {u":r"_s, QString::fromUtf16(c.remark)}, {u":s"_s, c.isStat}});
+        u.run(u"Update BalanceType Set SortNum = BalanceTypeID Where SortNum Is Null"_s);
+    }
+}
+
+// One member per customer, kept by the database as well as by the member dialog. A
+// database that already holds two members of one customer keeps them (and the plain
+// index) until they are merged by hand: the upgrade deletes no member.
+void makeMemberPerCustomerUnique(Upgrade &u)
+{
+    if (queryScalar(u.db, u"Select Count(*) From (Select CustomerID From MemberInfo Where CustomerID Is Not Null "
+                          "Group By CustomerID Having Count(*) > 1) A"_s).toInt() > 0)
+        return;
+    if (Dialect::isPostgres(u.db)
+            ? queryScalar(u.db, u"Select Count(*) From pg_indexes Where schemaname = current_schema() "
+                                "And indexname = 'ux_memberinfo_customer'"_s).toInt() > 0
+            : queryScalar(u.db, u"Select Count(*) From sqlite_master Where type = 'index' "
+                                "And name = 'UX_MemberInfo_Customer'"_s).toInt() > 0)
+        return;
+    u.run(u"Create Unique Index UX_MemberInfo_Customer On MemberInfo (CustomerID)"_s);
+}
+
 using Step = void (*)(Upgrade &);
 
 void runStep(Upgrade &u, Step step)
@@ -545,13 +582,13 @@ void UpgradeDatabase(const QSqlDatabase &db, const std::function<void(const QStr
         if (!upgrade.state.hasTable(u"DBUpdateLog"_s))
             throw DbError(u"数据库中没有本系统的数据表，请先建立数据库 (pelda-admin init-db)"_s);
         LoadGoodFieldCustom(db);
-        for (Step step : {normaliseStoredDatesOnce, addShipmentCarriage, recomputeAccountBalancesOnce, addRightOrder, addRoleRightFlags,
+        for (Step step : {normaliseStoredDatesOnce, addShipmentCarriage, seedSystemCategories, recomputeAccountBalancesOnce, addRightOrder, addRoleRightFlags,
                           makeMoveDetailKeyGenerated, addFormulaTables, addFormulaRight})
             runStep(upgrade, step);
         LoadDecimalLengths(db);
         for (Step step : {addSysConfig, fillGoodsSearchCodesOnce, addSysParam, makeSubUnitRateFloatOnce, addUpdateLog,
                           addShipmentPrintColumns, addShipmentCharges, addStockBillCharges, addStockDetailSizes,
-                          widenPasswordColumn, makeBillCodesUnique, widenLaterColumns})
+                          widenPasswordColumn, makeBillCodesUnique, widenLaterColumns, makeMemberPerCustomerUnique})
             runStep(upgrade, step);
     } catch (const DbError &error) {
         // On SQLite a step waits for the write lock of another client that is upgrading

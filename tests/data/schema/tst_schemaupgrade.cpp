@@ -239,7 +239,9 @@ void TestSchemaUpgrade::baseDatabaseIsBroughtUpWithoutLoss()
 
     QCOMPARE(columnsOf(db()), fullSchemaColumns());
     for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        const int expected = it.key() == u"sysright"_s ? it.value() + 1 : it.key() == u"dbupdatelog"_s ? int(OneTimeSteps.size()) : it.value();
+        // The five system categories of the money routines are added where missing.
+        const int expected = it.key() == u"sysright"_s ? it.value() + 1 : it.key() == u"dbupdatelog"_s ? int(OneTimeSteps.size())
+                             : it.key() == u"balancetype"_s ? it.value() + 5 : it.value();
         QCOMPARE(rowCount(db(), it.key()), expected);
     }
     for (const QString &code : OneTimeSteps)

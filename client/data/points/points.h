@@ -1,0 +1,68 @@
+#pragma once
+
+#include "client/data/finance/financecontext.h"
+
+#include <QDate>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+
+#include <optional>
+
+// Members' points: every change is one ScoreHistory row, and a member's totals in
+// MemberInfo are rebuilt from the whole history inside the transaction that changed it,
+// with the member's row locked (PostgreSQL) so two clients cannot overdraw. Failures
+// throw DbError; a rule that says no throws Refusal and changes nothing.
+namespace Points {
+
+// ScoreHistory.ChangeType
+enum ChangeType {
+    Opening = 1,    // 初始积分
+    Purchase = 2,   // a posted sale of point goods
+    Addition = 3,   // added by hand
+    Exchange = 4,   // a gift exchanged (ScoreConsume)
+    Cleared = 5,    // 积分清零
+};
+
+// IncomeScore, PayoutScore and ScoreSum of the customer's member row from the history.
+void RecalcMemberScore(const QSqlDatabase &db, int customerId);
+// The points a posted sale earns with its point goods (they replace the bill's earlier ones).
+void PostShipmentScore(const QSqlDatabase &db, const Finance::Context &context, int shipmentBillId);
+
+struct MemberRecord
+{
+    int customerId = 0;
+    QString idCard;
+    QString contractPhone;
+    QString address;
+    QString remark;
+    int initScore = 0;
+};
+// A new member (memberId 0) or a changed one; its opening row follows InitScore. Returns MemberID.
+int saveMember(const QSqlDatabase &db, const Finance::Context &context, const MemberRecord &member, int memberId = 0);
+// The history stays.
+void deleteMember(const QSqlDatabase &db, int memberId);
+
+struct Consumption
+{
+    int memberId = 0;
+    std::optional<int> score;
+    QString source;     // 消费原因
+    QString aword;      // 奖励物品
+    QString remark;
+};
+// 积分消费: a gift exchanged for points; refused above the available points. Returns ConsumeID.
+int consume(const QSqlDatabase &db, const Finance::Context &context, const Consumption &consumption);
+
+// 添加积分: points added by hand for a customer, dated `changeDate`. Returns the history ID.
+int addScore(const QSqlDatabase &db, const Finance::Context &context, int customerId, const QDate &changeDate,
+             const QString &reason, std::optional<int> score, const QString &remark = {});
+// The purchase detail window: points for sale lines not counted yet, and their removal.
+void addPurchaseScores(const QSqlDatabase &db, const Finance::Context &context, int customerId,
+                       const QList<int> &shipmentLineIds);
+void removeScores(const QSqlDatabase &db, int customerId, const QList<int> &historyIds);
+
+// 积分清零: one history row per member that takes its available points to 0.
+void clearAllScores(const QSqlDatabase &db, const Finance::Context &context);
+
+}
