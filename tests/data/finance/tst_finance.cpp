@@ -1,4 +1,4 @@
-#include "client/data/db/connectionstring.h"
+#include "common/connectionstring.h"
 #include "client/data/db/database.h"
 #include "client/data/db/dberror.h"
 #include "client/data/db/refusal.h"
