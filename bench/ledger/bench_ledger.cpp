@@ -6,13 +6,17 @@
 #include "client/data/ledger/ledger.h"
 #include "client/data/ledger/ledgeractions.h"
 #include "client/data/schema/schema.h"
+#include "tests/data/ledger/exactfifo.h"
 #include "tests/support/testdb.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QSqlError>
 #include <QSqlQuery>
 
+#include <chrono>
+#include <cmath>
 #include <cstring>
 
 using namespace Qt::Literals::StringLiterals;
@@ -225,6 +229,81 @@ void BM_RebuildAllStock(benchmark::State &state)
     report(state, 2 * lines);
 }
 
+// A history growing move by move: one goods and storage, N one-line stock-in bills and N
+// one-line sales, interleaved, each posted in its own transaction as the bill windows do.
+// Reports moves per second, the time per move in each tenth of the run (t1..t10, in
+// microseconds) and how many stored costs differ from an exact first-in-first-out costing.
+void BM_InterleavedHistory(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    const std::vector<ExactFifo::Move> moves = ExactFifo::interleaved(n);
+    for (auto _ : state) {
+        state.PauseTiming();
+        freshDatabase();
+        QList<int> ids;
+        {
+            Transaction tx(db());
+            QSqlQuery stockIn(db()), stockInLine(db()), sale(db()), saleLine(db());
+            stockIn.prepare(u"Insert Into StockBill (StockBillCode, StockTypeID, StorageID, IsSent, IsCancelImport) "
+                            "Values ('RK', 1, 1, 0, 0)"_s);
+            stockInLine.prepare(u"Insert Into StockDetail (StockBillID, GoodsID, StorageID, Amount, UnitPrice) "
+                                "Values (?, 1, 1, ?, ?)"_s);
+            sale.prepare(u"Insert Into ShipmentBill (ShipmentBillCode, ShipmentTypeID, ShipmentDate, StorageID, IsSent, "
+                         "IsCancelUpdate) Values ('CK', 2, '2026-06-01', 1, 0, 0)"_s);
+            saleLine.prepare(u"Insert Into ShipmentDetail (ShipmentBillID, GoodsID, StorageID, Amount, UnitPrice) "
+                             "Values (?, 1, 1, ?, 20)"_s);
+            int stockBills = 0, sales = 0;
+            for (const ExactFifo::Move &m : moves) {
+                QSqlQuery &header = m.in ? stockIn : sale;
+                QSqlQuery &line = m.in ? stockInLine : saleLine;
+                const int id = m.in ? ++stockBills : ++sales;   // keys of a fresh database
+                if (!header.exec())
+                    throw DbError(header.lastError(), header.lastQuery());
+                line.addBindValue(id);
+                line.addBindValue(QString::number(double(m.quantityTenths) / 10.0, 'f', 1));
+                if (m.in)
+                    line.addBindValue(QString::number(double(m.priceE4) / 10000.0, 'f', 4));
+                if (!line.exec())
+                    throw DbError(line.lastError(), line.lastQuery());
+                ids.append(id);
+            }
+            tx.commit();
+        }
+        std::vector<double> seconds;
+        seconds.reserve(moves.size());
+        state.ResumeTiming();
+        for (qsizetype i = 0; i < ids.size(); ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            if (moves[std::size_t(i)].in)
+                LedgerActions::postStockBill(db(), Context, ids[i]);
+            else
+                LedgerActions::postShipment(db(), Context, ids[i]);
+            seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+        state.PauseTiming();
+        double total = 0.0;
+        for (double s : seconds)
+            total += s;
+        state.counters["moves_per_s"] = double(seconds.size()) / total;
+        const std::size_t tenth = seconds.size() / 10;
+        for (int t = 0; t < 10; ++t) {
+            double sum = 0.0;
+            for (std::size_t i = t * tenth; i < (t + 1) * tenth; ++i)
+                sum += seconds[i];
+            state.counters["t" + std::to_string(t + 1) + "_us"] = sum / double(tenth) * 1e6;
+        }
+        const std::vector<std::int64_t> expected = ExactFifo::saleCosts(moves);
+        QSqlQuery costs = runForward(db(), u"Select StockPrice2 From ShipmentDetail Order By ShipmentBillID"_s);
+        int differences = 0;
+        for (std::int64_t want : expected) {
+            if (!costs.next() || std::llround(costs.value(0).toDouble() * 10000.0) != want)
+                ++differences;
+        }
+        state.counters["cost_differences"] = differences;
+        state.ResumeTiming();
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_PostStockIn1000)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -232,6 +311,7 @@ BENCHMARK(BM_FloorStockIn1000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_PostShipment1000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_FloorShipment1000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RebuildBatchBalancesOnePair)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_InterleavedHistory)->Arg(1000)->Arg(5000)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_RebuildAllStock)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 int main(int argc, char **argv)
