@@ -15,8 +15,10 @@ void prepareSession(QSqlDatabase &db)
     QSqlQuery q(db);
     if (db.driverName() == u"QSQLITE"_s) {
         // Several clients may share one file: wait for a lock instead of failing at once.
+        // Every commit reaches the disk before it is reported done, so a posting survives
+        // a power cut.
         q.exec(u"PRAGMA journal_mode=WAL"_s);
-        q.exec(u"PRAGMA synchronous=NORMAL"_s);
+        q.exec(u"PRAGMA synchronous=FULL"_s);
     } else {
         q.exec(u"SET client_min_messages TO WARNING"_s);
     }

@@ -54,7 +54,7 @@ bool PostStockBill(const QSqlDatabase &db, const LedgerContext &context, int sto
             const int goodsId = lines.value(1).toInt();
             const int storageId = lines.value(2).toInt();   // no storage reads as 0
             const double amount = Io::number(lines.value(3));
-            const QVariant price = lines.isNull(4) ? QVariant() : QVariant(roundMoney(lines.value(4).toDouble()));
+            const QVariant price = lines.isNull(4) ? QVariant() : QVariant(Exact::money(lines.value(4).toDouble()));
             book.receive(goodsId, storageId, amount, price, context.today);
 
             insert.bindValue(0, goodsId);
@@ -71,6 +71,7 @@ bool PostStockBill(const QSqlDatabase &db, const LedgerContext &context, int sto
                 throw DbError(insert.lastError(), insertSql);
         }
         book.save(db);
+        book.keepReceived(db);
         LedgerHooks::CreateStockBillPayable(db, context, stockBillId);
         tx.commit();
         return true;
@@ -84,7 +85,6 @@ bool PostStockBill(const QSqlDatabase &db, const LedgerContext &context, int sto
 void RebuildStockForStockBill(const QSqlDatabase &db, const LedgerContext &context, int stockBillId)
 {
     Transaction tx(db);
-    LedgerLock::everything(db);
     recomputeAndRebuild(db, context, linePairs(db, u"Select GoodsID, StorageID From StockDetail Where StockBillID=:id Order By DetailID"_s, stockBillId));
     tx.commit();
 }
