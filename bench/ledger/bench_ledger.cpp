@@ -92,7 +92,8 @@ void BM_PostStockIn1000(benchmark::State &state)
     report(state, 1000);
 }
 
-// The same row writes with no logic: per line one batch insert and one totals update, and the flag.
+// The same row writes with no logic: what the posting writes, no more: per line one batch
+// insert, per goods and storage (100 of them) one totals update, and the flag.
 void BM_FloorStockIn1000(benchmark::State &state)
 {
     freshDatabase();
@@ -111,7 +112,9 @@ void BM_FloorStockIn1000(benchmark::State &state)
                                       QVariant(3.0), QVariant(bill), QVariant(i), QVariant(QDate(2026, 6, 1))})
                 insert.addBindValue(v);
             insert.exec();
-            for (const QVariant &v : {QVariant(10.0), QVariant(3.0), QVariant(1 + i % 100), QVariant(1 + i % 5)})
+        }
+        for (int i = 1; i <= 100; ++i) {
+            for (const QVariant &v : {QVariant(10.0), QVariant(3.0), QVariant(i), QVariant(1 + i % 5)})
                 update.addBindValue(v);
             update.exec();
         }
@@ -137,7 +140,9 @@ void BM_PostShipment1000(benchmark::State &state)
     report(state, 1000);
 }
 
-// The floor of a shipment: per line one batch update and one cost update, the totals, and the flag.
+// The floor of a shipment, what the posting writes: per goods and storage the three
+// batches 30 units touch (batches hold 10), per line one cost update, per goods and
+// storage the totals, and the flag.
 void BM_FloorShipment1000(benchmark::State &state)
 {
     freshDatabase();
@@ -156,10 +161,12 @@ void BM_FloorShipment1000(benchmark::State &state)
         batch.prepare(u"Update GoodsStockDetail Set RetainAmount=? Where DetailID=?"_s);
         cost.prepare(u"Update ShipmentDetail Set StockPrice2=? Where DetailID=?"_s);
         total.prepare(u"Update GoodsStock Set Amount=? Where GoodsID=? And StorageID=?"_s);
-        for (int i = 0; i < 1000; ++i) {
+        for (int i = 0; i < 300; ++i) {
             batch.addBindValue(7.0);
             batch.addBindValue(firstBatch + i);
             batch.exec();
+        }
+        for (int i = 0; i < 1000; ++i) {
             cost.addBindValue(4.5);
             cost.addBindValue(firstLine + i);
             cost.exec();
@@ -227,6 +234,23 @@ void BM_RebuildAllStock(benchmark::State &state)
         LedgerActions::rebuildAll(db(), Context);
     }
     report(state, 2 * lines);
+}
+
+// The floor of a one-line posting: a bare transaction of one insert and one update.
+void BM_FloorCommit(benchmark::State &state)
+{
+    freshDatabase();
+    exec(u"Insert Into GoodsStock (GoodsID, StorageID, Amount, AvePrice) Values (1, 1, 0, 0)"_s);
+    int moves = 0;
+    for (auto _ : state) {
+        Transaction tx(db());
+        runPrepared(db(), u"Insert Into GoodsStockDetail (GoodsID, StorageID, Amount, RetainAmount) Values (1, 1, :a, :a)"_s,
+                    {{u":a"_s, 1.0}});
+        runPrepared(db(), u"Update GoodsStock Set Amount=Amount+1 Where GoodsID=1 And StorageID=1"_s);
+        tx.commit();
+        ++moves;
+    }
+    state.counters["moves_per_s"] = benchmark::Counter(moves, benchmark::Counter::kIsRate);
 }
 
 // A history growing move by move: one goods and storage, N one-line stock-in bills and N
@@ -311,6 +335,7 @@ BENCHMARK(BM_FloorStockIn1000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_PostShipment1000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_FloorShipment1000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RebuildBatchBalancesOnePair)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FloorCommit)->Unit(benchmark::kMillisecond)->Iterations(1000);
 BENCHMARK(BM_InterleavedHistory)->Arg(1000)->Arg(5000)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_RebuildAllStock)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(2);
 

@@ -1,5 +1,7 @@
 #include "client/data/db/database.h"
 
+#include "client/data/db/sqlrun.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -28,6 +30,7 @@ void prepareSession(QSqlDatabase &db)
 QSqlDatabase openNamed(const QString &name, const ConnectionSettings &settings, QString *error)
 {
     if (QSqlDatabase::contains(name)) {
+        forgetPreparedStatements(name);
         QSqlDatabase::database(name, false).close();
         QSqlDatabase::removeDatabase(name);
     }
@@ -94,6 +97,7 @@ void close()
     const QString name = QString::fromLatin1(ConnectionName);
     if (!QSqlDatabase::contains(name))
         return;
+    forgetPreparedStatements(name);
     {
         QSqlDatabase db = QSqlDatabase::database(name, false);
         db.close();

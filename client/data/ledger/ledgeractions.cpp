@@ -25,7 +25,7 @@ const auto TakenByMove = u"该单据的库存已被调拨单调出,请先取消�
 QList<int> intColumn(const QSqlDatabase &db, const QString &sql, int id)
 {
     QList<int> values;
-    QSqlQuery q = runForward(db, sql, {{u":id"_s, id}});
+    QSqlQuery q = runPrepared(db, sql, {{u":id"_s, id}});
     while (q.next())
         if (!q.isNull(0))
             values.append(q.value(0).toInt());
@@ -56,7 +56,7 @@ const auto CheckGoods = u"Select Distinct GoodsID From StockCheckDetail Where Ch
 // posting of the same goods can change them meanwhile. Refuses a missing or posted one.
 bool wasWithdrawn(const QSqlDatabase &db, const PostedDocument &doc, int id)
 {
-    QSqlQuery q = runForward(db, u"Select %1, %2 From %3 Where %4=:id"_s.arg(doc.flag, doc.cancelFlag, doc.table, doc.key),
+    QSqlQuery q = runPrepared(db, u"Select %1, %2 From %3 Where %4=:id"_s.arg(doc.flag, doc.cancelFlag, doc.table, doc.key),
                              {{u":id"_s, id}});
     if (!q.next())
         throw Refusal(doc.notFound);

@@ -109,10 +109,7 @@ QSqlQuery runScoped(const QSqlDatabase &db, const QString &sql, const Scope &sco
 
 QSqlQuery prepared(const QSqlDatabase &db, const QString &sql)
 {
-    QSqlQuery query(db);
-    if (!query.prepare(sql))
-        throw DbError(query.lastError(), sql);
-    return query;
+    return keptStatement(db, sql);
 }
 
 void execPrepared(QSqlQuery &query)
@@ -207,7 +204,7 @@ void loadBatchesOfShipment(const QSqlDatabase &db, BatchLedger &ledger, int ship
 
 void loadOpenBatches(const QSqlDatabase &db, BatchLedger &ledger, int goodsId, int storageId)
 {
-    QSqlQuery query = runForward(db, BatchColumns + u" Where A.GoodsID=:g And A.StorageID=:s And A.RetainAmount<>0 "
+    QSqlQuery query = runPrepared(db, BatchColumns + u" Where A.GoodsID=:g And A.StorageID=:s And A.RetainAmount<>0 "
                                                     "Order By A.GoodsID, A.StorageID, A.DetailID"_s,
                                  {{u":g"_s, goodsId}, {u":s"_s, storageId}});
     readBatches(query, ledger);
@@ -215,7 +212,7 @@ void loadOpenBatches(const QSqlDatabase &db, BatchLedger &ledger, int goodsId, i
 
 QHash<int, double> balancesOfGoods(const QSqlDatabase &db, int goodsId)
 {
-    QSqlQuery query = runForward(db, u"Select StorageID, RetainAmount From GoodsStockDetail "
+    QSqlQuery query = runPrepared(db, u"Select StorageID, RetainAmount From GoodsStockDetail "
                                      "Where GoodsID=:g And StorageID Is Not Null And RetainAmount<>0"_s,
                                  {{u":g"_s, goodsId}});
     QHash<int, Exact::Int> sums;
@@ -259,7 +256,7 @@ Received receivedOfPair(const QSqlDatabase &db, int goodsId, int storageId)
     int last = 0;
     bool kept = false;
     {
-        QSqlQuery row = runForward(db, u"Select LastDetailID, Quantity, Value, HasValue From GoodsStockReceived "
+        QSqlQuery row = runPrepared(db, u"Select LastDetailID, Quantity, Value, HasValue From GoodsStockReceived "
                                        "Where GoodsID=:g And StorageID=:s"_s, pair);
         if (row.next()) {
             kept = true;
@@ -271,7 +268,7 @@ Received receivedOfPair(const QSqlDatabase &db, int goodsId, int storageId)
         while (row.next()) {}
     }
     int newest = last;
-    QSqlQuery added = runForward(db, u"Select DetailID, Amount, Price From GoodsStockDetail "
+    QSqlQuery added = runPrepared(db, u"Select DetailID, Amount, Price From GoodsStockDetail "
                                      "Where GoodsID=:g And StorageID=:s And DetailID>:last Order By GoodsID, StorageID, DetailID"_s,
                                  {{u":g"_s, goodsId}, {u":s"_s, storageId}, {u":last"_s, last}});
     while (added.next()) {
@@ -290,10 +287,10 @@ Received receivedOfPair(const QSqlDatabase &db, int goodsId, int storageId)
     const QVariantMap values{{u":g"_s, goodsId}, {u":s"_s, storageId}, {u":last"_s, newest},
                              {u":q"_s, intText(r.quantity)}, {u":v"_s, intText(r.value)}, {u":h"_s, r.hasValue ? 1 : 0}};
     if (kept)
-        runBound(db, u"Update GoodsStockReceived Set LastDetailID=:last, Quantity=:q, Value=:v, HasValue=:h "
+        runPrepared(db, u"Update GoodsStockReceived Set LastDetailID=:last, Quantity=:q, Value=:v, HasValue=:h "
                      "Where GoodsID=:g And StorageID=:s"_s, values);
     else
-        runBound(db, u"Insert Into GoodsStockReceived (GoodsID, StorageID, LastDetailID, Quantity, Value, HasValue) "
+        runPrepared(db, u"Insert Into GoodsStockReceived (GoodsID, StorageID, LastDetailID, Quantity, Value, HasValue) "
                      "Values (:g, :s, :last, :q, :v, :h)"_s, values);
     return r;
 }

@@ -31,12 +31,12 @@ void ReceiptBook::readRows(QSqlQuery &query)
 void ReceiptBook::loadForStockBill(const QSqlDatabase &db, int stockBillId)
 {
     QList<Pair> pairs;
-    QSqlQuery billPairs = runForward(db, u"Select B.GoodsID, B.StorageID From "_s + BillPairs, {{u":id"_s, stockBillId}});
+    QSqlQuery billPairs = runPrepared(db, u"Select B.GoodsID, B.StorageID From "_s + BillPairs, {{u":id"_s, stockBillId}});
     while (billPairs.next())
         pairs.append({billPairs.value(0).toInt(), billPairs.value(1).toInt()});
     for (const Pair &pair : pairs)
         m_received.insert(pair, Io::receivedOfPair(db, pair.first, pair.second));
-    QSqlQuery rows = runForward(db, u"Select A.GoodsID, A.StorageID, A.Amount, A.AvePrice From GoodsStock A "
+    QSqlQuery rows = runPrepared(db, u"Select A.GoodsID, A.StorageID, A.Amount, A.AvePrice From GoodsStock A "
                                     "Inner Join "_s + BillPairs + u" On (A.GoodsID=B.GoodsID And A.StorageID=B.StorageID)"_s,
                                 {{u":id"_s, stockBillId}});
     readRows(rows);
@@ -89,21 +89,12 @@ void ReceiptBook::keepReceived(const QSqlDatabase &db) const
 
 void ReceiptBook::save(const QSqlDatabase &db) const
 {
-    QSqlQuery insert(db), update(db);
-    bool insertReady = false, updateReady = false;
     for (auto it = m_rows.cbegin(); it != m_rows.cend(); ++it) {
         if (!it->changed)
             continue;
-        QSqlQuery &q = it->isNew ? insert : update;
-        bool &ready = it->isNew ? insertReady : updateReady;
-        if (!ready) {
-            const QString sql = it->isNew
-                ? u"Insert Into GoodsStock (Amount, AvePrice, GoodsID, StorageID, AddDate) Values (?, ?, ?, ?, ?)"_s
-                : u"Update GoodsStock Set Amount=?, AvePrice=? Where GoodsID=? And StorageID=?"_s;
-            if (!q.prepare(sql))
-                throw DbError(q.lastError(), sql);
-            ready = true;
-        }
+        QSqlQuery q = keptStatement(db, it->isNew
+            ? u"Insert Into GoodsStock (Amount, AvePrice, GoodsID, StorageID, AddDate) Values (?, ?, ?, ?, ?)"_s
+            : u"Update GoodsStock Set Amount=?, AvePrice=? Where GoodsID=? And StorageID=?"_s);
         q.bindValue(0, it->amount);
         q.bindValue(1, it->avePrice.isNull() ? QVariant(QMetaType(QMetaType::Double)) : it->avePrice);
         q.bindValue(2, it.key().first);

@@ -23,7 +23,7 @@ bool PostShipmentBill(const QSqlDatabase &db, const LedgerContext &context, int 
 {
     try {
         Transaction tx(db);
-        QSqlQuery lines = runForward(db, u"Select DetailID, GoodsID, StorageID, Amount From ShipmentDetail "
+        QSqlQuery lines = runPrepared(db, u"Select DetailID, GoodsID, StorageID, Amount From ShipmentDetail "
                                           "Where ShipmentBillID=:id Order By DetailID"_s,
                                      {{u":id"_s, shipmentBillId}});
         struct Line { int detailId; int goodsId; int storageId; double amount; };
@@ -58,12 +58,12 @@ bool PostShipmentBill(const QSqlDatabase &db, const LedgerContext &context, int 
         for (int goodsId : goods) {
             const QHash<int, double> balances = Io::balancesOfGoods(db, goodsId);
             QList<int> storages;
-            QSqlQuery stockRows = runForward(db, u"Select Distinct StorageID From GoodsStock "
+            QSqlQuery stockRows = runPrepared(db, u"Select Distinct StorageID From GoodsStock "
                                                   "Where GoodsID=:g And StorageID Is Not Null"_s, {{u":g"_s, goodsId}});
             while (stockRows.next())
                 storages.append(stockRows.value(0).toInt());
             for (int storageId : storages)
-                runBound(db, u"Update GoodsStock Set Amount=:a Where GoodsID=:g And StorageID=:s"_s,
+                runPrepared(db, u"Update GoodsStock Set Amount=:a Where GoodsID=:g And StorageID=:s"_s,
                          {{u":a"_s, balances.value(storageId, 0.0)}, {u":g"_s, goodsId}, {u":s"_s, storageId}});
         }
         LedgerHooks::CreateShipmentReceivable(db, context, shipmentBillId);

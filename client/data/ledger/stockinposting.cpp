@@ -21,7 +21,7 @@ namespace {
 QList<int> goodsOfStockBill(const QSqlDatabase &db, int stockBillId)
 {
     QList<int> goods;
-    QSqlQuery q = runForward(db, u"Select Distinct GoodsID From StockDetail Where StockBillID=:id And GoodsID Is Not Null"_s,
+    QSqlQuery q = runPrepared(db, u"Select Distinct GoodsID From StockDetail Where StockBillID=:id And GoodsID Is Not Null"_s,
                              {{u":id"_s, stockBillId}});
     while (q.next())
         goods.append(q.value(0).toInt());
@@ -36,7 +36,7 @@ bool PostStockBill(const QSqlDatabase &db, const LedgerContext &context, int sto
         Transaction tx(db);
         LedgerLock::goods(db, goodsOfStockBill(db, stockBillId));
         // Posting again never duplicates the bill's batches; copies made by moves stay.
-        runBound(db, u"Delete From GoodsStockDetail Where (SubDetailID Is Null) And StockBillID=:id"_s,
+        runPrepared(db, u"Delete From GoodsStockDetail Where (SubDetailID Is Null) And StockBillID=:id"_s,
                  {{u":id"_s, stockBillId}});
 
         ReceiptBook book;
@@ -47,9 +47,7 @@ bool PostStockBill(const QSqlDatabase &db, const LedgerContext &context, int sto
         const QString insertSql = u"Insert Into GoodsStockDetail (GoodsID, StorageID, Amount, RetainAmount, Price, "
                                   "StockBillID, StockDetailID, ProduceDate, PeriodOfValidity, AddDate) "
                                   "Values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s;
-        QSqlQuery insert(db);
-        if (!insert.prepare(insertSql))
-            throw DbError(insert.lastError(), insertSql);
+        QSqlQuery insert = keptStatement(db, insertSql);
         while (lines.next()) {
             const int goodsId = lines.value(1).toInt();
             const int storageId = lines.value(2).toInt();   // no storage reads as 0
