@@ -31,6 +31,10 @@ void freshDatabase()
     QString error;
     if (!TestDb::openFresh(&error))
         throw std::runtime_error(error.toStdString());
+    // --sqlite-synchronous=NORMAL measures the ledger's own work apart from the disk's flushes.
+    const QByteArray synchronous = qgetenv("PELDA_BENCH_SQLITE_SYNCHRONOUS");
+    if (!synchronous.isEmpty() && !Dialect::isPostgres(db()) && (synchronous == "NORMAL" || synchronous == "FULL"))
+        runBound(db(), u"PRAGMA synchronous="_s + QString::fromLatin1(synchronous));
     createFullDatabase(db());
     for (int i = 1; i <= 5; ++i)
         runBound(db(), u"Insert Into StorageInfo (StorageName) Values (:n)"_s, {{u":n"_s, u"库"_s + QString::number(i)}});
@@ -335,7 +339,7 @@ BENCHMARK(BM_FloorStockIn1000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_PostShipment1000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_FloorShipment1000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RebuildBatchBalancesOnePair)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_FloorCommit)->Unit(benchmark::kMillisecond)->Iterations(1000);
+BENCHMARK(BM_FloorCommit)->Unit(benchmark::kMillisecond)->Iterations(1000)->UseRealTime();
 BENCHMARK(BM_InterleavedHistory)->Arg(1000)->Arg(5000)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_RebuildAllStock)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(2);
 
@@ -346,6 +350,8 @@ int main(int argc, char **argv)
     for (int i = 0; i < argc; ++i) {
         if (std::strncmp(argv[i], "--backend=", 10) == 0)
             qputenv("PELDA_TEST_BACKEND", argv[i] + 10);
+        else if (std::strncmp(argv[i], "--sqlite-synchronous=", 21) == 0)
+            qputenv("PELDA_BENCH_SQLITE_SYNCHRONOUS", argv[i] + 21);
         else
             args.push_back(argv[i]);
     }
