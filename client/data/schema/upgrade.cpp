@@ -358,14 +358,16 @@ void widenPasswordColumn(Upgrade &u)
 // summed afresh when next needed), whoever does it.
 void addLedgerReceivedTotals(Upgrade &u)
 {
-    if (!u.state.hasTable(u"GoodsStockReceived"_s)) {
-        u.run(u"Create Table GoodsStockReceived (GoodsID int not null, StorageID int not null, "
-              "LastDetailID int not null, Quantity varchar(60) not null, Value varchar(60) not null, "
-              "HasValue smallint not null)"_s);
-        u.run(u"Create Unique Index IX_GoodsStockReceived_Pair On GoodsStockReceived (GoodsID, StorageID)"_s);
-    }
-    u.run(u"Create Index If Not Exists IX_GoodsStockDetail_PairKey On GoodsStockDetail (GoodsID, StorageID, DetailID)"_s);
-    u.run(u"Create Index If Not Exists IX_GoodsStockDetail_Open On GoodsStockDetail (GoodsID, StorageID, DetailID) "
+    // The table, its indexes and triggers come in one step (one transaction): a database
+    // that has the table has them all, and start-up locks nothing.
+    if (u.state.hasTable(u"GoodsStockReceived"_s))
+        return;
+    u.run(u"Create Table GoodsStockReceived (GoodsID int not null, StorageID int not null, "
+          "LastDetailID int not null, Quantity varchar(60) not null, Value varchar(60) not null, "
+          "HasValue smallint not null)"_s);
+    u.run(u"Create Unique Index IX_GoodsStockReceived_Pair On GoodsStockReceived (GoodsID, StorageID)"_s);
+    u.run(u"Create Index IX_GoodsStockDetail_PairKey On GoodsStockDetail (GoodsID, StorageID, DetailID)"_s);
+    u.run(u"Create Index IX_GoodsStockDetail_Open On GoodsStockDetail (GoodsID, StorageID, DetailID) "
           "Where RetainAmount<>0"_s);
     if (Dialect::isPostgres(u.db)) {
         u.run(u"Create Or Replace Function GoodsStockReceivedStale() Returns trigger As '"
@@ -373,13 +375,12 @@ void addLedgerReceivedTotals(Upgrade &u)
               "If TG_OP=''UPDATE'' Then "
               "Delete From GoodsStockReceived Where GoodsID=NEW.GoodsID And StorageID=NEW.StorageID; End If; "
               "Return Null; End' Language plpgsql"_s);
-        u.run(u"Drop Trigger If Exists TR_GoodsStockDetail_Removed On GoodsStockDetail"_s);
         u.run(u"Create Trigger TR_GoodsStockDetail_Removed After Delete Or Update Of GoodsID, StorageID, Amount, Price "
               "On GoodsStockDetail For Each Row Execute Function GoodsStockReceivedStale()"_s);
     } else {
-        u.run(u"Create Trigger If Not Exists TR_GoodsStockDetail_Removed After Delete On GoodsStockDetail Begin "
+        u.run(u"Create Trigger TR_GoodsStockDetail_Removed After Delete On GoodsStockDetail Begin "
               "Delete From GoodsStockReceived Where GoodsID=old.GoodsID And StorageID=old.StorageID; End"_s);
-        u.run(u"Create Trigger If Not Exists TR_GoodsStockDetail_Changed After Update Of GoodsID, StorageID, Amount, Price "
+        u.run(u"Create Trigger TR_GoodsStockDetail_Changed After Update Of GoodsID, StorageID, Amount, Price "
               "On GoodsStockDetail Begin "
               "Delete From GoodsStockReceived Where GoodsID=old.GoodsID And StorageID=old.StorageID; "
               "Delete From GoodsStockReceived Where GoodsID=new.GoodsID And StorageID=new.StorageID; End"_s);
