@@ -28,3 +28,5 @@ struct AdminCommand
 QList<AdminCommand> schemaCommands();
 QList<AdminCommand> userCommands();
 QList<AdminCommand> ledgerCommands();
+// `run`: many commands in one process and one connection.
+QList<AdminCommand> scriptCommands();

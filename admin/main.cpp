@@ -13,14 +13,16 @@ namespace {
 
 QList<AdminCommand> allCommands()
 {
-    return schemaCommands() + userCommands() + ledgerCommands();
+    return schemaCommands() + userCommands() + ledgerCommands() + scriptCommands();
 }
 
 int usage(const QList<AdminCommand> &commands)
 {
     QTextStream err(stderr);
     err << "usage: pelda-admin [--db CONNSTR] [--user USERID] [--today YYYY-MM-DD] COMMAND [ARGS...]\n"
-           "The connection string may also come from the PELDA_DB environment variable.\n\ncommands:\n";
+           "The connection string may also come from the PELDA_DB environment variable.\n"
+           "Posting and withdrawing commands take --skip-done to pass over documents already in the wanted state.\n"
+           "\ncommands:\n";
     for (const AdminCommand &c : commands)
         err << "  " << c.usage << "\n";
     return 2;

@@ -6,13 +6,17 @@
 #include "client/data/ledger/ledger.h"
 #include "client/data/ledger/ledgeractions.h"
 #include "client/data/schema/schema.h"
+#include "tests/data/ledger/exactfifo.h"
 #include "tests/support/testdb.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QSqlError>
 #include <QSqlQuery>
 
+#include <chrono>
+#include <cmath>
 #include <cstring>
 
 using namespace Qt::Literals::StringLiterals;
@@ -27,6 +31,10 @@ void freshDatabase()
     QString error;
     if (!TestDb::openFresh(&error))
         throw std::runtime_error(error.toStdString());
+    // --sqlite-synchronous=NORMAL measures the ledger's own work apart from the disk's flushes.
+    const QByteArray synchronous = qgetenv("PELDA_BENCH_SQLITE_SYNCHRONOUS");
+    if (!synchronous.isEmpty() && !Dialect::isPostgres(db()) && (synchronous == "NORMAL" || synchronous == "FULL"))
+        runBound(db(), u"PRAGMA synchronous="_s + QString::fromLatin1(synchronous));
     createFullDatabase(db());
     for (int i = 1; i <= 5; ++i)
         runBound(db(), u"Insert Into StorageInfo (StorageName) Values (:n)"_s, {{u":n"_s, u"库"_s + QString::number(i)}});
@@ -91,7 +99,8 @@ void BM_PostStockIn1000(benchmark::State &state)
     report(state, 1000);
 }
 
-// The same row writes with no logic: per line one batch insert and one totals update, and the flag.
+// The same row writes with no logic: what the posting writes, no more: per line one batch
+// insert, per goods and storage (100 of them) one totals update, and the flag.
 void BM_FloorStockIn1000(benchmark::State &state)
 {
     freshDatabase();
@@ -110,7 +119,9 @@ void BM_FloorStockIn1000(benchmark::State &state)
                                       QVariant(3.0), QVariant(bill), QVariant(i), QVariant(QDate(2026, 6, 1))})
                 insert.addBindValue(v);
             insert.exec();
-            for (const QVariant &v : {QVariant(10.0), QVariant(3.0), QVariant(1 + i % 100), QVariant(1 + i % 5)})
+        }
+        for (int i = 1; i <= 100; ++i) {
+            for (const QVariant &v : {QVariant(10.0), QVariant(3.0), QVariant(i), QVariant(1 + i % 5)})
                 update.addBindValue(v);
             update.exec();
         }
@@ -136,7 +147,9 @@ void BM_PostShipment1000(benchmark::State &state)
     report(state, 1000);
 }
 
-// The floor of a shipment: per line one batch update and one cost update, the totals, and the flag.
+// The floor of a shipment, what the posting writes: per goods and storage the three
+// batches 30 units touch (batches hold 10), per line one cost update, per goods and
+// storage the totals, and the flag.
 void BM_FloorShipment1000(benchmark::State &state)
 {
     freshDatabase();
@@ -155,10 +168,12 @@ void BM_FloorShipment1000(benchmark::State &state)
         batch.prepare(u"Update GoodsStockDetail Set RetainAmount=? Where DetailID=?"_s);
         cost.prepare(u"Update ShipmentDetail Set StockPrice2=? Where DetailID=?"_s);
         total.prepare(u"Update GoodsStock Set Amount=? Where GoodsID=? And StorageID=?"_s);
-        for (int i = 0; i < 1000; ++i) {
+        for (int i = 0; i < 300; ++i) {
             batch.addBindValue(7.0);
             batch.addBindValue(firstBatch + i);
             batch.exec();
+        }
+        for (int i = 0; i < 1000; ++i) {
             cost.addBindValue(4.5);
             cost.addBindValue(firstLine + i);
             cost.exec();
@@ -228,6 +243,98 @@ void BM_RebuildAllStock(benchmark::State &state)
     report(state, 2 * lines);
 }
 
+// The floor of a one-line posting: a bare transaction of one insert and one update.
+void BM_FloorCommit(benchmark::State &state)
+{
+    freshDatabase();
+    exec(u"Insert Into GoodsStock (GoodsID, StorageID, Amount, AvePrice) Values (1, 1, 0, 0)"_s);
+    int moves = 0;
+    for (auto _ : state) {
+        Transaction tx(db());
+        runPrepared(db(), u"Insert Into GoodsStockDetail (GoodsID, StorageID, Amount, RetainAmount) Values (1, 1, :a, :a)"_s,
+                    {{u":a"_s, 1.0}});
+        runPrepared(db(), u"Update GoodsStock Set Amount=Amount+1 Where GoodsID=1 And StorageID=1"_s);
+        tx.commit();
+        ++moves;
+    }
+    state.counters["moves_per_s"] = benchmark::Counter(moves, benchmark::Counter::kIsRate);
+}
+
+// A history growing move by move: one goods and storage, N one-line stock-in bills and N
+// one-line sales, interleaved, each posted in its own transaction as the bill windows do.
+// Reports moves per second, the time per move in each tenth of the run (t1..t10, in
+// microseconds) and how many stored costs differ from an exact first-in-first-out costing.
+void BM_InterleavedHistory(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    const std::vector<ExactFifo::Move> moves = ExactFifo::interleaved(n);
+    for (auto _ : state) {
+        state.PauseTiming();
+        freshDatabase();
+        QList<int> ids;
+        {
+            Transaction tx(db());
+            QSqlQuery stockIn(db()), stockInLine(db()), sale(db()), saleLine(db());
+            stockIn.prepare(u"Insert Into StockBill (StockBillCode, StockTypeID, StorageID, IsSent, IsCancelImport) "
+                            "Values ('RK', 1, 1, 0, 0)"_s);
+            stockInLine.prepare(u"Insert Into StockDetail (StockBillID, GoodsID, StorageID, Amount, UnitPrice) "
+                                "Values (?, 1, 1, ?, ?)"_s);
+            sale.prepare(u"Insert Into ShipmentBill (ShipmentBillCode, ShipmentTypeID, ShipmentDate, StorageID, IsSent, "
+                         "IsCancelUpdate) Values ('CK', 2, '2026-06-01', 1, 0, 0)"_s);
+            saleLine.prepare(u"Insert Into ShipmentDetail (ShipmentBillID, GoodsID, StorageID, Amount, UnitPrice) "
+                             "Values (?, 1, 1, ?, 20)"_s);
+            int stockBills = 0, sales = 0;
+            for (const ExactFifo::Move &m : moves) {
+                QSqlQuery &header = m.in ? stockIn : sale;
+                QSqlQuery &line = m.in ? stockInLine : saleLine;
+                const int id = m.in ? ++stockBills : ++sales;   // keys of a fresh database
+                if (!header.exec())
+                    throw DbError(header.lastError(), header.lastQuery());
+                line.addBindValue(id);
+                line.addBindValue(QString::number(double(m.quantityTenths) / 10.0, 'f', 1));
+                if (m.in)
+                    line.addBindValue(QString::number(double(m.priceE4) / 10000.0, 'f', 4));
+                if (!line.exec())
+                    throw DbError(line.lastError(), line.lastQuery());
+                ids.append(id);
+            }
+            tx.commit();
+        }
+        std::vector<double> seconds;
+        seconds.reserve(moves.size());
+        state.ResumeTiming();
+        for (qsizetype i = 0; i < ids.size(); ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            if (moves[std::size_t(i)].in)
+                LedgerActions::postStockBill(db(), Context, ids[i]);
+            else
+                LedgerActions::postShipment(db(), Context, ids[i]);
+            seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+        state.PauseTiming();
+        double total = 0.0;
+        for (double s : seconds)
+            total += s;
+        state.counters["moves_per_s"] = double(seconds.size()) / total;
+        const std::size_t tenth = seconds.size() / 10;
+        for (int t = 0; t < 10; ++t) {
+            double sum = 0.0;
+            for (std::size_t i = t * tenth; i < (t + 1) * tenth; ++i)
+                sum += seconds[i];
+            state.counters["t" + std::to_string(t + 1) + "_us"] = sum / double(tenth) * 1e6;
+        }
+        const std::vector<std::int64_t> expected = ExactFifo::saleCosts(moves);
+        QSqlQuery costs = runForward(db(), u"Select StockPrice2 From ShipmentDetail Order By ShipmentBillID"_s);
+        int differences = 0;
+        for (std::int64_t want : expected) {
+            if (!costs.next() || std::llround(costs.value(0).toDouble() * 10000.0) != want)
+                ++differences;
+        }
+        state.counters["cost_differences"] = differences;
+        state.ResumeTiming();
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_PostStockIn1000)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -235,6 +342,8 @@ BENCHMARK(BM_FloorStockIn1000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_PostShipment1000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_FloorShipment1000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RebuildBatchBalancesOnePair)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FloorCommit)->Unit(benchmark::kMillisecond)->Iterations(1000)->UseRealTime();
+BENCHMARK(BM_InterleavedHistory)->Arg(1000)->Arg(5000)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_RebuildAllStock)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 int main(int argc, char **argv)
@@ -244,6 +353,8 @@ int main(int argc, char **argv)
     for (int i = 0; i < argc; ++i) {
         if (std::strncmp(argv[i], "--backend=", 10) == 0)
             qputenv("PELDA_TEST_BACKEND", argv[i] + 10);
+        else if (std::strncmp(argv[i], "--sqlite-synchronous=", 21) == 0)
+            qputenv("PELDA_BENCH_SQLITE_SYNCHRONOUS", argv[i] + 21);
         else
             args.push_back(argv[i]);
     }

@@ -1,9 +1,11 @@
 #include "client/data/db/database.h"
 
+#include "client/data/db/sqlrun.h"
+
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLibrary>
 #include <QSqlDriver>
-#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
@@ -53,8 +55,10 @@ void prepareSession(QSqlDatabase &db)
     if (db.driverName() == u"QSQLITE"_s) {
         // Several clients may share one file: wait for a lock instead of failing at once.
         installSqliteBusyHandler(db);
+        // Every commit reaches the disk before it is reported done, so a posting survives
+        // a power cut.
         q.exec(u"PRAGMA journal_mode=WAL"_s);
-        q.exec(u"PRAGMA synchronous=NORMAL"_s);
+        q.exec(u"PRAGMA synchronous=FULL"_s);
     } else {
         q.exec(u"SET client_min_messages TO WARNING"_s);
         // A row or table lock held by another client is waited for as long as on SQLite,
@@ -67,6 +71,7 @@ void prepareSession(QSqlDatabase &db)
 QSqlDatabase openNamed(const QString &name, const ConnectionSettings &settings, QString *error, MissingFile missing)
 {
     if (QSqlDatabase::contains(name)) {
+        forgetPreparedStatements(name);
         QSqlDatabase::database(name, false).close();
         QSqlDatabase::removeDatabase(name);
     }
@@ -155,6 +160,7 @@ void close()
     const QString name = QString::fromLatin1(ConnectionName);
     if (!QSqlDatabase::contains(name))
         return;
+    forgetPreparedStatements(name);
     {
         QSqlDatabase db = QSqlDatabase::database(name, false);
         db.close();

@@ -2,7 +2,11 @@
 
 #include "client/data/db/dberror.h"
 
+#include <QHash>
+#include <QSqlDriver>
 #include <QSqlError>
+
+#include <memory>
 
 #include <cmath>
 
@@ -27,6 +31,61 @@ QSqlQuery run(const QSqlDatabase &db, const QString &sql, const QVariantMap &val
     return query;
 }
 } // namespace
+
+namespace {
+// Statements kept per connection. A connection reopened under the same name has a new
+// driver: the statements of the old one are then dropped unused, never run.
+struct KeptStatements
+{
+    const QSqlDriver *driver = nullptr;
+    QHash<QString, std::shared_ptr<QSqlQuery>> bySql;
+};
+QHash<QString, KeptStatements> &keptStatements()
+{
+    static QHash<QString, KeptStatements> kept;
+    return kept;
+}
+} // namespace
+
+static std::shared_ptr<QSqlQuery> &kept(const QSqlDatabase &db, const QString &sql)
+{
+    KeptStatements &statements = keptStatements()[db.connectionName()];
+    if (statements.driver != db.driver()) {
+        // The old driver is gone: its statements cannot be finished, only left behind.
+        for (auto &statement : statements.bySql)
+            new std::shared_ptr<QSqlQuery>(std::move(statement));
+        statements = KeptStatements{db.driver(), {}};
+    }
+    std::shared_ptr<QSqlQuery> &query = statements.bySql[sql];
+    if (!query) {
+        auto made = std::make_shared<QSqlQuery>(db);
+        made->setForwardOnly(true);
+        if (!made->prepare(sql))
+            throw DbError(made->lastError(), sql);
+        query = made;
+    }
+    return query;
+}
+
+QSqlQuery keptStatement(const QSqlDatabase &db, const QString &sql)
+{
+    return *kept(db, sql);
+}
+
+QSqlQuery runPrepared(const QSqlDatabase &db, const QString &sql, const QVariantMap &values)
+{
+    std::shared_ptr<QSqlQuery> &query = kept(db, sql);
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        query->bindValue(it.key(), it.value());
+    if (!query->exec())
+        throw DbError(query->lastError(), sql);
+    return *query;
+}
+
+void forgetPreparedStatements(const QString &connectionName)
+{
+    keptStatements().remove(connectionName);
+}
 
 QSqlQuery runBound(const QSqlDatabase &db, const QString &sql, const QVariantMap &values)
 {

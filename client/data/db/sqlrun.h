@@ -11,6 +11,15 @@
 QSqlQuery runBound(const QSqlDatabase &db, const QString &sql, const QVariantMap &values = {});
 // The same for statements whose rows are read once, front to back.
 QSqlQuery runForward(const QSqlDatabase &db, const QString &sql, const QVariantMap &values = {});
+// The same through a statement prepared once per connection and kept: for routines that
+// run the same statement many times (on PostgreSQL each fresh statement costs a PREPARE,
+// an EXECUTE and a DEALLOCATE round trip). Rows are read once, front to back, and to the
+// end before the same statement runs again.
+QSqlQuery runPrepared(const QSqlDatabase &db, const QString &sql, const QVariantMap &values = {});
+// The kept statement itself, prepared and not run, for binding by position.
+QSqlQuery keptStatement(const QSqlDatabase &db, const QString &sql);
+// Drops the statements kept for a connection; called before the connection closes.
+void forgetPreparedStatements(const QString &connectionName);
 // Runs a statement and returns the first column of the first row; null when there is none.
 QVariant queryScalar(const QSqlDatabase &db, const QString &sql, const QVariantMap &values = {});
 // The first column of the first row as text ("" when the result is empty).

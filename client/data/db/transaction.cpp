@@ -9,7 +9,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-struct State { int depth = 0; bool doomed = false; };
+struct State { int depth = 0; bool doomed = false; quint64 generation = 0; };
 QHash<QString, State> &states()
 {
     static QHash<QString, State> s;
@@ -37,7 +37,7 @@ Transaction::Transaction(const QSqlDatabase &db, Lock lock)
             throw DbError(m_db.lastError(), u"BEGIN"_s);
     }
     m_outermost = true;
-    state = State{1, false};
+    state = State{1, false, state.generation + 1};
 }
 
 Transaction::~Transaction()
@@ -57,16 +57,16 @@ void Transaction::commit()
         return;
     if (state.doomed) {
         m_db.rollback();
-        state = {};
+        state = {0, false, state.generation};
         throw DbError(u"事务已回滚"_s);
     }
     if (!m_db.commit()) {
         const QSqlError error = m_db.lastError();
         m_db.rollback();
-        state = {};
+        state = {0, false, state.generation};
         throw DbError(error, u"COMMIT"_s);
     }
-    state = {};
+    state = {0, false, state.generation};
 }
 
 void Transaction::rollback()
@@ -81,10 +81,15 @@ void Transaction::rollback()
         return;
     }
     m_db.rollback();
-    state = {};
+    state = {0, false, state.generation};
 }
 
 bool Transaction::isActive(const QSqlDatabase &db)
 {
     return states().value(db.connectionName()).depth > 0;
+}
+
+quint64 Transaction::generation(const QSqlDatabase &db)
+{
+    return states().value(db.connectionName()).generation;
 }

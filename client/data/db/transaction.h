@@ -27,6 +27,9 @@ public:
 
     // Whether the connection is inside a guarded transaction now.
     static bool isActive(const QSqlDatabase &db);
+    // Changes each time an outermost guard opens a transaction on the connection: what a
+    // routine remembers for "this transaction" (locks it holds) is stale once it differs.
+    static quint64 generation(const QSqlDatabase &db);
 
 private:
     QSqlDatabase m_db;

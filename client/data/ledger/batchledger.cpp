@@ -130,10 +130,10 @@ void BatchLedger::markStored(const QHash<Batch *, int> &newKeys)
 
 double BatchLedger::pairBalance(int goodsId, int storageId)
 {
-    double sum = 0.0;
+    Exact::Int sum = 0;
     for (const Batch *b : pair(goodsId, storageId).rows)
-        sum += b->retain;
-    return sum;
+        sum += Exact::fromDouble(b->retain);
+    return Exact::toDouble(sum);
 }
 
 QList<int> BatchLedger::storagesOfGoods(int goodsId) const
@@ -148,11 +148,18 @@ QList<int> BatchLedger::storagesOfGoods(int goodsId) const
 
 namespace {
 
-// Adds `taken` at `price` to the running average k of `sofar` taken.
-void average(double &k, double sofar, double taken, double price)
+using Exact::fromDouble;
+using Exact::toDouble;
+
+// The running average of a walk: adds `taken` at `price` to the `sofar` taken before. When
+// the quantity taken so far comes to 0 the average stays as it was, and the next step
+// starts afresh from what it takes.
+void average(Cost &k, Exact::Int sofar, Exact::Int taken, double price)
 {
-    if (sofar + taken != 0.0)
-        k = (price * taken + sofar * k) / (sofar + taken);
+    if (sofar + taken == 0)
+        return;
+    k.value = taken * fromDouble(price) + (sofar == 0 ? 0 : k.value);
+    k.quantity = sofar + taken;
 }
 
 // Skips leading rows that hold 0; they stay at 0 through any walk.
@@ -163,9 +170,15 @@ qsizetype skipSpent(PairBatches &p)
     return p.firstLive;
 }
 
+// A remainder too small to count is stored as 0 where a rebuild says so.
+Exact::Int negligibleAsZero(Exact::Int left)
+{
+    return (left < 0 ? -left : left) < Exact::Int(NegligibleBalance * 1e6) ? 0 : left;
+}
+
 } // namespace
 
-double takeForPosting(BatchLedger &ledger, int goodsId, int storageId, double quantity)
+Cost takeForPosting(BatchLedger &ledger, int goodsId, int storageId, double quantity)
 {
     PairBatches &p = ledger.pair(goodsId, storageId);
     // The newest batch that holds or owes stock before the walk takes the shortfall.
@@ -175,16 +188,17 @@ double takeForPosting(BatchLedger &ledger, int goodsId, int storageId, double qu
             newest = i;
             break;
         }
-    double r = quantity, t = 0.0, k = 0.0;
+    Exact::Int r = fromDouble(quantity), t = 0;
+    Cost k;
     for (qsizetype i = skipSpent(p); i < qsizetype(p.rows.size()); ++i) {
         Batch &b = *p.rows[i];
-        const double e = b.retain;
-        if (e == 0.0)
+        const Exact::Int e = fromDouble(b.retain);
+        if (e == 0)
             continue;
         if (e >= r) {
-            b.retain = e - r;
+            b.retain = toDouble(e - r);
             average(k, t, r, b.price);
-            r = 0.0;
+            r = 0;
             break;
         }
         b.retain = 0.0;
@@ -192,16 +206,16 @@ double takeForPosting(BatchLedger &ledger, int goodsId, int storageId, double qu
         t += e;
         r -= e;
     }
-    if (r > 0.0) {
+    if (r > 0) {
         if (newest >= 0) {
-            p.rows[newest]->retain -= r;
+            p.rows[newest]->retain = toDouble(fromDouble(p.rows[newest]->retain) - r);
             p.firstLive = std::min(p.firstLive, newest);
         } else {
             Batch placeholder;
             placeholder.goodsId = goodsId;
             placeholder.storageId = storageId;
             placeholder.amount = 0.0;
-            placeholder.retain = -r;
+            placeholder.retain = -toDouble(r);
             placeholder.priceNull = true;
             ledger.addNew(placeholder);
         }
@@ -209,8 +223,8 @@ double takeForPosting(BatchLedger &ledger, int goodsId, int storageId, double qu
     return k;
 }
 
-std::optional<double> takeForRebuild(BatchLedger &ledger, int goodsId, int storageId, double quantity,
-                                     const QDate &today)
+std::optional<Cost> takeForRebuild(BatchLedger &ledger, int goodsId, int storageId, double quantity,
+                                   const QDate &today)
 {
     PairBatches &p = ledger.pair(goodsId, storageId);
     if (quantity > 0.0 && p.rows.empty()) {
@@ -225,17 +239,17 @@ std::optional<double> takeForRebuild(BatchLedger &ledger, int goodsId, int stora
         ledger.addNew(placeholder);
         return std::nullopt;
     }
-    double r = quantity, t = 0.0, k = 0.0;
+    Exact::Int r = fromDouble(quantity), t = 0;
+    Cost k;
     for (qsizetype i = skipSpent(p); i < qsizetype(p.rows.size()); ++i) {
         Batch &b = *p.rows[i];
-        const double e = b.retain;
-        if (e == 0.0)
+        const Exact::Int e = fromDouble(b.retain);
+        if (e == 0)
             continue;                          // a spent batch changes nothing
         if (e >= r) {
-            const double left = e - r;
-            b.retain = std::abs(left) < NegligibleBalance ? 0.0 : left;
+            b.retain = toDouble(negligibleAsZero(e - r));
             average(k, t, r, b.price);
-            r = 0.0;
+            r = 0;
             break;
         }
         b.retain = 0.0;
@@ -243,8 +257,8 @@ std::optional<double> takeForRebuild(BatchLedger &ledger, int goodsId, int stora
         t += e;
         r -= e;
     }
-    if (r > 0.0 && !p.rows.empty()) {
-        p.rows.back()->retain -= r;
+    if (r > 0 && !p.rows.empty()) {
+        p.rows.back()->retain = toDouble(fromDouble(p.rows.back()->retain) - r);
         p.firstLive = std::min(p.firstLive, qsizetype(p.rows.size()) - 1);
     }
     return k;
@@ -257,13 +271,12 @@ bool takeByNumber(BatchLedger &ledger, int goodsId, const QString &number, doubl
     });
     if (!b)
         return false;
-    const double left = b->retain - quantity;
-    b->retain = std::abs(left) < NegligibleBalance ? 0.0 : left;
+    b->retain = toDouble(negligibleAsZero(fromDouble(b->retain) - fromDouble(quantity)));
     ledger.touchPair(b->goodsId, b->storageId);
     return true;
 }
 
-QList<QPair<int, double>> rebuildPair(BatchLedger &ledger, int goodsId, int storageId,
+QList<QPair<int, Cost>> rebuildPair(BatchLedger &ledger, int goodsId, int storageId,
                                       const PairDocuments &documents, const QDate &today)
 {
     // 1. Every batch starts again from what it received.
@@ -277,7 +290,7 @@ QList<QPair<int, double>> rebuildPair(BatchLedger &ledger, int goodsId, int stor
         if (!b || b->goodsId != goodsId || b->storageId != storageId)
             b = ledger.firstOfPair(goodsId, storageId);
         if (b) {
-            b->retain += check.difference;
+            b->retain = toDouble(fromDouble(b->retain) + fromDouble(check.difference));
         } else {
             // No batch at all: the count still has to show, so it gets a row of its own
             // that receives nothing (a reset must not count the difference twice).
@@ -309,12 +322,12 @@ QList<QPair<int, double>> rebuildPair(BatchLedger &ledger, int goodsId, int stor
         if (!b)
             b = ledger.firstOfPair(goodsId, storageId);
         if (b) {
-            b->retain -= move.moveAmount;
+            b->retain = toDouble(fromDouble(b->retain) - fromDouble(move.moveAmount));
             ledger.touchPair(b->goodsId, b->storageId);
         }
     }
 
-    QList<QPair<int, double>> costs;
+    QList<QPair<int, Cost>> costs;
     // 4. Lines that name a batch; a number no batch carries is taken oldest-first.
     for (const StockOutLine &line : documents.stockOuts) {
         if (line.batchNo.isEmpty())

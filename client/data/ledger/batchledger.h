@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/data/ledger/exactmoney.h"
+
 #include <QDate>
 #include <QHash>
 #include <QList>
@@ -67,7 +69,7 @@ public:
     // Called after a flush: what is in memory is now what is stored.
     void markStored(const QHash<Batch *, int> &newKeys);
 
-    // Sum of the balances of the pair's live rows, in first-in-first-out order.
+    // Sum of the balances of the pair's live rows, exact.
     double pairBalance(int goodsId, int storageId);
     QList<int> storagesOfGoods(int goodsId) const;
     void touchPair(int goodsId, int storageId) { pair(goodsId, storageId).firstLive = 0; }
@@ -106,14 +108,25 @@ struct StockOutLine
     bool price2Null = true;
 };
 
+// The cost of what a walk took: the running average of the walk as an exact fraction
+// (value in twelve-place units over quantity in six-place units). It reads as a double;
+// stored, it is rounded once to four decimals.
+struct Cost
+{
+    Exact::Int value = 0;
+    Exact::Int quantity = 0;
+    operator double() const { return quantity == 0 ? 0.0 : double((long double)value / (long double)quantity / 1e6L); }
+    double money() const { return Exact::ratio(value, quantity, 4, Exact::Half::AwayFromZero); }
+};
+
 // The first-in-first-out walk of a posting: takes `quantity` from the pair's batches that
 // hold or owe stock, oldest first; a shortfall goes to the newest of them, or to a new
 // undated placeholder when there is none. Returns the cost of what was taken.
-double takeForPosting(BatchLedger &ledger, int goodsId, int storageId, double quantity);
+Cost takeForPosting(BatchLedger &ledger, int goodsId, int storageId, double quantity);
 
 // The rebuild's walk (ConsumeBatchesFifo): every batch of the pair, spent ones included.
 // Returns the cost, or nothing when the pair had no batch and a placeholder was made.
-std::optional<double> takeForRebuild(BatchLedger &ledger, int goodsId, int storageId, double quantity,
+std::optional<Cost> takeForRebuild(BatchLedger &ledger, int goodsId, int storageId, double quantity,
                                      const QDate &today);
 
 // ConsumeBatchByNumber: the goods' first batch carrying the number, in any storage.
@@ -132,7 +145,7 @@ struct PairDocuments
 
 // RebuildBatchBalances on the ledger in memory. Returns the new StockPrice2 of the lines
 // it costed (line key, cost), in the order costed.
-QList<QPair<int, double>> rebuildPair(BatchLedger &ledger, int goodsId, int storageId,
+QList<QPair<int, Cost>> rebuildPair(BatchLedger &ledger, int goodsId, int storageId,
                                       const PairDocuments &documents, const QDate &today);
 
 // Values below this are stored as 0 where a rebuild says so.

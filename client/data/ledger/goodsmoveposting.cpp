@@ -21,7 +21,12 @@ const auto SourceColumns = u"Select DetailID, GoodsID, RetainAmount, StockDetail
 bool PostGoodsMove(const QSqlDatabase &db, const LedgerContext &, int moveId)
 {
     Transaction tx(db);
-    LedgerLock::everything(db);
+    QList<int> goods;
+    QSqlQuery goodsOfMove = runForward(db, u"Select Distinct GoodsID From GoodsMoveDetail Where MoveID=:id And "
+                                            "GoodsID Is Not Null"_s, {{u":id"_s, moveId}});
+    while (goodsOfMove.next())
+        goods.append(goodsOfMove.value(0).toInt());
+    LedgerLock::goods(db, goods);
     QSqlQuery header = runBound(db, u"Select SourceStorageID, DestStorageID From GoodsMove Where MoveID=:id"_s,
                                 {{u":id"_s, moveId}});
     if (!header.next())
@@ -45,7 +50,8 @@ bool PostGoodsMove(const QSqlDatabase &db, const LedgerContext &, int moveId)
         }
         // The move is not held to the batch's balance; it may go negative.
         runBound(db, u"Update GoodsStockDetail Set RetainAmount=:r Where DetailID=:d"_s,
-                 {{u":r"_s, Io::number(batch.value(2)) - moved}, {u":d"_s, batch.value(0)}});
+                 {{u":r"_s, Exact::toDouble(Exact::fromDouble(Io::number(batch.value(2))) - Exact::fromDouble(moved))},
+                  {u":d"_s, batch.value(0)}});
         // The copy keeps the source's cost, place in the order and origin bill.
         runBound(db, u"Insert Into GoodsStockDetail (GoodsID, StorageID, Amount, RetainAmount, Price, StockBillID, "
                      "StockDetailID, ProduceDate, PeriodOfValidity, AddDate, SubDetailID, MoveID, MoveDetailID, BatchNo, "

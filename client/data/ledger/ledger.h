@@ -27,7 +27,8 @@ void RebuildStockForStockBill(const QSqlDatabase &db, const LedgerContext &conte
 bool PostShipmentBill(const QSqlDatabase &db, const LedgerContext &context, int shipmentBillId, QString *error = nullptr);
 void RebuildStockForShipmentBill(const QSqlDatabase &db, const LedgerContext &context, int shipmentBillId);
 
-// Re-derives the balance of every batch of a goods in a storage from the posted documents.
+// Re-derives the balance of every batch of a goods in a storage from the posted documents,
+// then recomputes the pair's totals from the costs it wrote.
 void RebuildBatchBalances(const QSqlDatabase &db, const LedgerContext &context, int goodsId, int storageId);
 void ConsumeBatchesFifo(const QSqlDatabase &db, const LedgerContext &context, int goodsId, int storageId,
                         double quantity, int shipmentLineId);
@@ -39,8 +40,10 @@ bool PostStockCheck(const QSqlDatabase &db, const LedgerContext &context, int ch
 void PostOpeningStock(const QSqlDatabase &db, const LedgerContext &context, int goodsId, int storageId,
                       double quantity, double price, int initId);
 
-// Batches whose stock-in bill or opening row no longer exists, in the whole ledger.
+// Batches whose stock-in bill or opening row no longer exists, in the whole ledger, or of
+// one goods in one storage.
 void DeleteOrphanBatches(const QSqlDatabase &db);
+void DeleteOrphanBatchesOfPair(const QSqlDatabase &db, int goodsId, int storageId);
 enum class OrphanCleanup { Run, AlreadyDone };
 void RecomputeStockTotals(const QSqlDatabase &db, int goodsId, int storageId,
                           OrphanCleanup cleanup = OrphanCleanup::Run);

@@ -67,7 +67,7 @@ QVariant dateValue(const QDate &date)
 
 QVariant moneyValue(double value)
 {
-    return roundMoney(value);
+    return Exact::money(value);
 }
 
 namespace {
@@ -109,10 +109,7 @@ QSqlQuery runScoped(const QSqlDatabase &db, const QString &sql, const Scope &sco
 
 QSqlQuery prepared(const QSqlDatabase &db, const QString &sql)
 {
-    QSqlQuery query(db);
-    if (!query.prepare(sql))
-        throw DbError(query.lastError(), sql);
-    return query;
+    return keptStatement(db, sql);
 }
 
 void execPrepared(QSqlQuery &query)
@@ -203,6 +200,99 @@ void loadBatchesOfShipment(const QSqlDatabase &db, BatchLedger &ledger, int ship
                                                     "Order By A.GoodsID, A.DetailID"_s,
                                  {{u":id"_s, shipmentBillId}});
     readBatches(query, ledger);
+}
+
+void loadOpenBatches(const QSqlDatabase &db, BatchLedger &ledger, int goodsId, int storageId)
+{
+    QSqlQuery query = runPrepared(db, BatchColumns + u" Where A.GoodsID=:g And A.StorageID=:s And A.RetainAmount<>0 "
+                                                    "Order By A.GoodsID, A.StorageID, A.DetailID"_s,
+                                 {{u":g"_s, goodsId}, {u":s"_s, storageId}});
+    readBatches(query, ledger);
+}
+
+QHash<int, double> balancesOfGoods(const QSqlDatabase &db, int goodsId)
+{
+    QSqlQuery query = runPrepared(db, u"Select StorageID, RetainAmount From GoodsStockDetail "
+                                     "Where GoodsID=:g And StorageID Is Not Null And RetainAmount<>0"_s,
+                                 {{u":g"_s, goodsId}});
+    QHash<int, Exact::Int> sums;
+    while (query.next())
+        sums[query.value(0).toInt()] += Exact::fromDouble(number(query.value(1)));
+    QHash<int, double> balances;
+    for (auto it = sums.cbegin(); it != sums.cend(); ++it)
+        balances.insert(it.key(), Exact::toDouble(it.value()));
+    return balances;
+}
+
+namespace {
+QString intText(Exact::Int v)
+{
+    if (v == 0)
+        return u"0"_s;
+    const bool negative = v < 0;
+    QString digits;
+    while (v != 0) {
+        const int d = int(v % 10);
+        digits.prepend(QChar(u'0' + (d < 0 ? -d : d)));
+        v /= 10;
+    }
+    return negative ? u"-"_s + digits : digits;
+}
+
+Exact::Int intFromText(const QString &text)
+{
+    Exact::Int v = 0;
+    const bool negative = text.startsWith(u'-');
+    for (qsizetype i = negative ? 1 : 0; i < text.size(); ++i)
+        v = v * 10 + (text[i].unicode() - u'0');
+    return negative ? -v : v;
+}
+} // namespace
+
+Received receivedOfPair(const QSqlDatabase &db, int goodsId, int storageId)
+{
+    const QVariantMap pair{{u":g"_s, goodsId}, {u":s"_s, storageId}};
+    Received r;
+    int last = 0;
+    bool kept = false;
+    {
+        QSqlQuery row = runPrepared(db, u"Select LastDetailID, Quantity, Value, HasValue From GoodsStockReceived "
+                                       "Where GoodsID=:g And StorageID=:s"_s, pair);
+        if (row.next()) {
+            kept = true;
+            last = row.value(0).toInt();
+            r.quantity = intFromText(row.value(1).toString());
+            r.value = intFromText(row.value(2).toString());
+            r.hasValue = row.value(3).toInt() != 0;
+        }
+        while (row.next()) {}
+    }
+    int newest = last;
+    QSqlQuery added = runPrepared(db, u"Select DetailID, Amount, Price From GoodsStockDetail "
+                                     "Where GoodsID=:g And StorageID=:s And DetailID>:last Order By GoodsID, StorageID, DetailID"_s,
+                                 {{u":g"_s, goodsId}, {u":s"_s, storageId}, {u":last"_s, last}});
+    while (added.next()) {
+        newest = std::max(newest, added.value(0).toInt());
+        const Exact::Int amount = Exact::fromDouble(number(added.value(1)));
+        if (amount == 0)
+            continue;
+        r.quantity += amount;
+        if (!added.isNull(2)) {
+            r.value += amount * Exact::fromDouble(added.value(2).toDouble());
+            r.hasValue = true;
+        }
+    }
+    if (kept && newest == last)
+        return r;
+    const QVariantMap values{{u":g"_s, goodsId}, {u":s"_s, storageId}, {u":last"_s, newest},
+                             {u":q"_s, intText(r.quantity)}, {u":v"_s, intText(r.value)}, {u":h"_s, r.hasValue ? 1 : 0}};
+    if (kept)
+        runPrepared(db, u"Update GoodsStockReceived Set LastDetailID=:last, Quantity=:q, Value=:v, HasValue=:h "
+                     "Where GoodsID=:g And StorageID=:s"_s, values);
+    else
+        runPrepared(db, u"Insert Into GoodsStockReceived (GoodsID, StorageID, LastDetailID, Quantity, Value, HasValue) "
+                     "Values (:g, :s, :last, :q, :v, :h)"_s, values);
+    return r;
 }
 
 void flushBatches(const QSqlDatabase &db, BatchLedger &ledger)
@@ -307,11 +397,11 @@ QHash<int, QVariant> storedCosts(const QHash<Pair, PairDocuments> &documents)
     return costs;
 }
 
-void writeCosts(const QSqlDatabase &db, const QList<QPair<int, double>> &costs, const QHash<int, QVariant> &stored)
+void writeCosts(const QSqlDatabase &db, const QList<QPair<int, Cost>> &costs, const QHash<int, QVariant> &stored)
 {
     QList<QPair<int, QVariant>> changed;
     for (const auto &[line, cost] : costs) {
-        const double value = roundMoney(cost);
+        const double value = cost.money();
         const auto it = stored.constFind(line);
         if (it != stored.cend() && !it->isNull() && it->toDouble() == value)
             continue;
@@ -350,10 +440,10 @@ QHash<Pair, TotalsInput> loadTotalsInput(const QSqlDatabase &db, Scope scope)
             continue;
         TotalsInput &t = totals[{query.value(1).toInt(), query.value(2).toInt()}];
         const int kind = query.value(0).toInt();
-        const double qty = query.value(5).toDouble();
+        const Exact::Int qty = Exact::fromDouble(query.value(5).toDouble());
         t.quantity[kind] += qty;
         if (!query.isNull(6)) {
-            t.value[kind] += qty * query.value(6).toDouble();
+            t.value[kind] += qty * Exact::fromDouble(query.value(6).toDouble());
             t.hasValue[kind] = true;
         }
     }
@@ -362,20 +452,21 @@ QHash<Pair, TotalsInput> loadTotalsInput(const QSqlDatabase &db, Scope scope)
 
 QPair<double, double> computeTotals(const TotalsInput &input)
 {
-    double a[6], p[6];
+    // Each kind counts at its average price, so its part of the value is its value sum
+    // (nothing when it has no price); what leaves counts negative.
+    static constexpr int Sign[6] = {1, 1, -1, -1, 1, 1};
+    Exact::Int total = 0, value = 0;
     for (int i = 0; i < 6; ++i) {
-        a[i] = input.quantity[i];
-        p[i] = (a[i] != 0.0 && input.hasValue[i]) ? input.value[i] / a[i] : 0.0;
+        total += Sign[i] * input.quantity[i];
+        if (input.quantity[i] != 0 && input.hasValue[i])
+            value += Sign[i] * input.value[i];
     }
-    double total = a[0] + a[1] - a[2] - a[3] + a[4] + a[5];
-    if (std::abs(total) < 0.00001)
-        total = 0.0;
-    double ave = 0.0;
-    if (total != 0.0 && std::abs(total) > 0.001)
-        ave = (a[0] * p[0] + a[1] * p[1] - a[2] * p[2] - a[3] * p[3] + a[4] * p[4] + a[5] * p[5]) / total;
-    // Three decimals, halves to even (the default rounding mode).
-    ave = std::nearbyint(ave * 1000.0) / 1000.0;
-    return {total, ave == 0.0 ? 0.0 : ave};
+    const Exact::Int magnitude = total < 0 ? -total : total;
+    if (magnitude < 10)            // below 0.00001
+        total = 0;
+    // Three decimals, halves to even; no average for a total of 0.001 or less.
+    const double ave = (total != 0 && magnitude > 1000) ? Exact::ratio(value, total, 3, Exact::Half::ToEven) : 0.0;
+    return {Exact::toDouble(total), ave};
 }
 
 QHash<Pair, StockRow> loadStockRows(const QSqlDatabase &db, Scope scope)

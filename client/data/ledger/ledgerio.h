@@ -28,22 +28,37 @@ struct Scope
 
 // Batches of the goods in scope, all storages (a pair's rebuild may reach another storage).
 void loadBatches(const QSqlDatabase &db, BatchLedger &ledger, Scope scope);
-// Batches of every goods named by the lines of a stock-out bill.
-void loadBatchesOfShipment(const QSqlDatabase &db, BatchLedger &ledger, int shipmentBillId);
+// The batches of a pair that hold or owe stock (balance not 0), in key order: all a
+// posting's first-in-first-out walk needs. Read through an index of those rows only.
+void loadOpenBatches(const QSqlDatabase &db, BatchLedger &ledger, int goodsId, int storageId);
+// What each storage of the goods holds now (the sum of its open batches), by storage.
+QHash<int, double> balancesOfGoods(const QSqlDatabase &db, int goodsId);
+
+// What a pair has received: the quantity and value of its batches that received something.
+struct Received
+{
+    Exact::Int quantity = 0;    // six-place units
+    Exact::Int value = 0;       // twelve-place units
+    bool hasValue = false;      // some batch had a price
+};
+// Read from the pair's kept totals, brought up to date with the batches added since (and
+// summed afresh when the totals were dropped); the kept row is then updated.
+Received receivedOfPair(const QSqlDatabase &db, int goodsId, int storageId);
 // Writes new rows, changed balances and removals, in one pass of prepared statements.
 void flushBatches(const QSqlDatabase &db, BatchLedger &ledger);
 
 QHash<Pair, PairDocuments> loadDocuments(const QSqlDatabase &db, Scope scope);
 // Writes the costs that differ from what the lines hold.
-void writeCosts(const QSqlDatabase &db, const QList<QPair<int, double>> &costs,
+void writeCosts(const QSqlDatabase &db, const QList<QPair<int, Cost>> &costs,
                 const QHash<int, QVariant> &storedCosts);
 QHash<int, QVariant> storedCosts(const QHash<Pair, PairDocuments> &documents);
 
-// The six quantity and price sums of RecomputeStockTotals.
+// The six quantity and price sums of RecomputeStockTotals, exact (quantities in six-place
+// units, values in twelve-place units).
 struct TotalsInput
 {
-    double quantity[6] = {};
-    double value[6] = {};
+    Exact::Int quantity[6] = {};
+    Exact::Int value[6] = {};
     bool hasValue[6] = {};
 };
 QHash<Pair, TotalsInput> loadTotalsInput(const QSqlDatabase &db, Scope scope);

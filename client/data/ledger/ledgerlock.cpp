@@ -2,6 +2,10 @@
 
 #include "client/data/db/dialect.h"
 #include "client/data/db/sqlrun.h"
+#include "client/data/db/transaction.h"
+
+#include <QHash>
+#include <QSet>
 
 #include <algorithm>
 
@@ -13,25 +17,61 @@ namespace {
 // Advisory lock keys: one ledger-wide key, and one key space for goods.
 constexpr int LedgerKey = 0x504C4447;
 constexpr int GoodsKeySpace = 0x504C4448;
+
+// The locks the connection's current transaction holds, so a routine that runs inside
+// another's transaction does not ask for them again.
+struct Held
+{
+    quint64 generation = 0;
+    bool everything = false;
+    bool shared = false;
+    QSet<int> goods;
+};
+
+Held &held(const QSqlDatabase &db)
+{
+    static QHash<QString, Held> all;
+    Held &h = all[db.connectionName()];
+    const quint64 now = Transaction::generation(db);
+    if (h.generation != now)
+        h = Held{now};
+    return h;
+}
 }
 
 void goods(const QSqlDatabase &db, QList<int> goodsIds)
 {
     if (!Dialect::isPostgres(db))
         return;
-    runBound(db, u"Select pg_advisory_xact_lock_shared(Cast(:k As integer), 0)"_s, {{u":k"_s, LedgerKey}});
+    Held &h = held(db);
+    if (h.everything)
+        return;
     std::sort(goodsIds.begin(), goodsIds.end());
     goodsIds.erase(std::unique(goodsIds.begin(), goodsIds.end()), goodsIds.end());
+    goodsIds.removeIf([&h](int g) { return h.goods.contains(g); });
+    if (goodsIds.isEmpty())
+        return;
+    // One statement takes the shared ledger lock and the goods' locks in ascending order.
+    QString sql = u"Select "_s;
+    if (!h.shared)
+        sql += u"pg_advisory_xact_lock_shared(%1, 0)"_s.arg(LedgerKey);
     for (int goodsId : goodsIds)
-        runBound(db, u"Select pg_advisory_xact_lock(Cast(:k As integer), Cast(:g As integer))"_s,
-                 {{u":k"_s, GoodsKeySpace}, {u":g"_s, goodsId}});
+        sql += (sql.size() > 7 ? u", "_s : QString()) + u"pg_advisory_xact_lock(%1, %2)"_s.arg(GoodsKeySpace).arg(goodsId);
+    runBound(db, sql);
+    h.shared = true;
+    for (int goodsId : goodsIds)
+        h.goods.insert(goodsId);
 }
 
 void everything(const QSqlDatabase &db)
 {
     if (!Dialect::isPostgres(db))
         return;
+    Held &h = held(db);
+    if (h.everything)
+        return;
     runBound(db, u"Select pg_advisory_xact_lock(Cast(:k As integer), 0)"_s, {{u":k"_s, LedgerKey}});
+    h.everything = true;
 }
 
 }

@@ -2,6 +2,7 @@
 
 #include "client/data/db/sqlrun.h"
 #include "client/data/ledger/ledger.h"
+#include "client/data/ledger/ledgerlock.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -18,10 +19,14 @@ QList<Io::Pair> linePairs(const QSqlDatabase &db, const QString &sql, int id)
 
 void recomputeAndRebuild(const QSqlDatabase &db, const LedgerContext &context, const QList<Io::Pair> &pairs)
 {
-    DeleteOrphanBatches(db);
+    QList<int> goods;
+    for (const auto &pair : pairs)
+        goods.append(pair.first);
+    LedgerLock::goods(db, goods);
     for (const auto &[goodsId, storageId] : pairs) {
+        DeleteOrphanBatchesOfPair(db, goodsId, storageId);
         RecomputeStockTotals(db, goodsId, storageId, OrphanCleanup::AlreadyDone);
-        RebuildBatchBalances(db, context, goodsId, storageId);
+        RebuildBatchBalances(db, context, goodsId, storageId);   // recomputes the totals again
     }
 }
 

@@ -18,19 +18,6 @@ const auto BillPairs = u"(Select Distinct GoodsID, Coalesce(StorageID, 0) As Sto
                        "Where StockBillID=:id And GoodsID Is Not Null) B"_s;
 }
 
-void ReceiptBook::readReceived(QSqlQuery &query)
-{
-    while (query.next()) {
-        Received &r = m_received[{query.value(0).toInt(), query.value(1).toInt()}];
-        const double amount = Io::number(query.value(2));
-        r.amount += amount;
-        if (!query.isNull(3)) {
-            r.value += amount * query.value(3).toDouble();
-            r.hasValue = true;
-        }
-    }
-}
-
 void ReceiptBook::readRows(QSqlQuery &query)
 {
     while (query.next()) {
@@ -43,12 +30,13 @@ void ReceiptBook::readRows(QSqlQuery &query)
 
 void ReceiptBook::loadForStockBill(const QSqlDatabase &db, int stockBillId)
 {
-    QSqlQuery received = runForward(db, u"Select A.GoodsID, A.StorageID, A.Amount, A.Price From GoodsStockDetail A "
-                                        "Inner Join "_s + BillPairs + u" On (A.GoodsID=B.GoodsID And A.StorageID=B.StorageID) "
-                                        "Where A.Amount<>0 Order By A.DetailID"_s,
-                                    {{u":id"_s, stockBillId}});
-    readReceived(received);
-    QSqlQuery rows = runForward(db, u"Select A.GoodsID, A.StorageID, A.Amount, A.AvePrice From GoodsStock A "
+    QList<Pair> pairs;
+    QSqlQuery billPairs = runPrepared(db, u"Select B.GoodsID, B.StorageID From "_s + BillPairs, {{u":id"_s, stockBillId}});
+    while (billPairs.next())
+        pairs.append({billPairs.value(0).toInt(), billPairs.value(1).toInt()});
+    for (const Pair &pair : pairs)
+        m_received.insert(pair, Io::receivedOfPair(db, pair.first, pair.second));
+    QSqlQuery rows = runPrepared(db, u"Select A.GoodsID, A.StorageID, A.Amount, A.AvePrice From GoodsStock A "
                                     "Inner Join "_s + BillPairs + u" On (A.GoodsID=B.GoodsID And A.StorageID=B.StorageID)"_s,
                                 {{u":id"_s, stockBillId}});
     readRows(rows);
@@ -56,12 +44,9 @@ void ReceiptBook::loadForStockBill(const QSqlDatabase &db, int stockBillId)
 
 void ReceiptBook::loadForPair(const QSqlDatabase &db, int goodsId, int storageId)
 {
-    const QVariantMap pair{{u":g"_s, goodsId}, {u":s"_s, storageId}};
-    QSqlQuery received = runForward(db, u"Select GoodsID, StorageID, Amount, Price From GoodsStockDetail "
-                                        "Where Amount<>0 And GoodsID=:g And StorageID=:s Order By DetailID"_s, pair);
-    readReceived(received);
+    m_received.insert({goodsId, storageId}, Io::receivedOfPair(db, goodsId, storageId));
     QSqlQuery rows = runForward(db, u"Select GoodsID, StorageID, Amount, AvePrice From GoodsStock "
-                                    "Where GoodsID=:g And StorageID=:s"_s, pair);
+                                    "Where GoodsID=:g And StorageID=:s"_s, {{u":g"_s, goodsId}, {u":s"_s, storageId}});
     readRows(rows);
 }
 
@@ -69,47 +54,47 @@ void ReceiptBook::receive(int goodsId, int storageId, double quantity, const QVa
 {
     const Pair pair{goodsId, storageId};
     Received &received = m_received[pair];
-    const double c = received.amount;
-    // Average of what the pair received; an empty sum has no average (taken as 0).
-    const double d = (c != 0.0 && received.hasValue) ? received.value / c : 0.0;
-    const double a = quantity;
-    const double b = Io::number(price);
+    // Average of what the pair received; an empty sum has no average (taken as 0), so
+    // the received part of the new average is its value sum, or nothing.
+    const Exact::Int c = received.quantity;
+    const Exact::Int cd = (c != 0 && received.hasValue) ? received.value : 0;
+    const Exact::Int a = Exact::fromDouble(quantity);
+    const double money = Exact::money(Io::number(price));
+    const Exact::Int b = Exact::fromDouble(money);
 
     auto row = m_rows.find(pair);
     if (row == m_rows.end()) {
-        m_rows.insert(pair, {a, roundMoney(b), today, true, true});
+        m_rows.insert(pair, {quantity, money, today, true, true});
     } else {
-        row->amount = a + c;
-        if (std::abs(a + c) > 0.001)
-            row->avePrice = roundMoney((a * b + c * d) / (a + c));
+        row->amount = Exact::toDouble(a + c);
+        const Exact::Int total = a + c;
+        if ((total < 0 ? -total : total) > 1000)     // more than 0.001
+            row->avePrice = Exact::ratio(a * b + cd, total, 4, Exact::Half::AwayFromZero);
         row->changed = true;
     }
-    if (a != 0.0) {
-        received.amount += a;
+    if (a != 0) {
+        received.quantity += a;
         if (!price.isNull()) {
-            received.value += a * roundMoney(b);
+            received.value += a * b;
             received.hasValue = true;
         }
     }
 }
 
+void ReceiptBook::keepReceived(const QSqlDatabase &db) const
+{
+    for (auto it = m_received.cbegin(); it != m_received.cend(); ++it)
+        Io::receivedOfPair(db, it.key().first, it.key().second);
+}
+
 void ReceiptBook::save(const QSqlDatabase &db) const
 {
-    QSqlQuery insert(db), update(db);
-    bool insertReady = false, updateReady = false;
     for (auto it = m_rows.cbegin(); it != m_rows.cend(); ++it) {
         if (!it->changed)
             continue;
-        QSqlQuery &q = it->isNew ? insert : update;
-        bool &ready = it->isNew ? insertReady : updateReady;
-        if (!ready) {
-            const QString sql = it->isNew
-                ? u"Insert Into GoodsStock (Amount, AvePrice, GoodsID, StorageID, AddDate) Values (?, ?, ?, ?, ?)"_s
-                : u"Update GoodsStock Set Amount=?, AvePrice=? Where GoodsID=? And StorageID=?"_s;
-            if (!q.prepare(sql))
-                throw DbError(q.lastError(), sql);
-            ready = true;
-        }
+        QSqlQuery q = keptStatement(db, it->isNew
+            ? u"Insert Into GoodsStock (Amount, AvePrice, GoodsID, StorageID, AddDate) Values (?, ?, ?, ?, ?)"_s
+            : u"Update GoodsStock Set Amount=?, AvePrice=? Where GoodsID=? And StorageID=?"_s);
         q.bindValue(0, it->amount);
         q.bindValue(1, it->avePrice.isNull() ? QVariant(QMetaType(QMetaType::Double)) : it->avePrice);
         q.bindValue(2, it.key().first);

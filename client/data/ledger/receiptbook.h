@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/data/ledger/ledgerio.h"
+
 #include <QDate>
 #include <QHash>
 #include <QPair>
@@ -19,12 +21,13 @@ public:
     // One received line: updates (or creates) the pair's totals, then counts the line's batch.
     void receive(int goodsId, int storageId, double quantity, const QVariant &price, const QDate &today);
     void save(const QSqlDatabase &db) const;
+    // Brings the kept received totals of the pairs up to date with the batches just added.
+    void keepReceived(const QSqlDatabase &db) const;
 
 private:
     using Pair = QPair<int, int>;
-    struct Received { double amount = 0.0; double value = 0.0; bool hasValue = false; };
+    using Received = Io::Received;
     struct StockRow { double amount = 0.0; QVariant avePrice; QDate addDate; bool isNew = false; bool changed = false; };
-    void readReceived(QSqlQuery &query);
     void readRows(QSqlQuery &query);
 
     QHash<Pair, Received> m_received;

@@ -10,7 +10,10 @@
 #include "client/data/ledger/ledgerlock.h"
 
 #include <QSqlError>
+#include <QSet>
 #include <QSqlQuery>
+
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -20,9 +23,9 @@ bool PostShipmentBill(const QSqlDatabase &db, const LedgerContext &context, int 
 {
     try {
         Transaction tx(db);
-        QSqlQuery lines = runBound(db, u"Select DetailID, GoodsID, StorageID, Amount From ShipmentDetail "
-                                        "Where ShipmentBillID=:id Order By DetailID"_s,
-                                   {{u":id"_s, shipmentBillId}});
+        QSqlQuery lines = runPrepared(db, u"Select DetailID, GoodsID, StorageID, Amount From ShipmentDetail "
+                                          "Where ShipmentBillID=:id Order By DetailID"_s,
+                                     {{u":id"_s, shipmentBillId}});
         struct Line { int detailId; int goodsId; int storageId; double amount; };
         QList<Line> rows;
         QList<int> goods;
@@ -33,34 +36,35 @@ bool PostShipmentBill(const QSqlDatabase &db, const LedgerContext &context, int 
         }
         LedgerLock::goods(db, goods);
 
+        // The walk needs only the batches that hold or owe stock, of the pairs it takes from.
         BatchLedger ledger;
-        Io::loadBatchesOfShipment(db, ledger, shipmentBillId);
-        QList<QPair<int, double>> costs;
+        QSet<QPair<int, int>> loaded;
+        for (const Line &line : rows)
+            if (!loaded.contains({line.goodsId, line.storageId})) {
+                loaded.insert({line.goodsId, line.storageId});
+                Io::loadOpenBatches(db, ledger, line.goodsId, line.storageId);
+            }
+        QList<QPair<int, Cost>> costs;
         for (const Line &line : rows) {
             // Stock never blocks a stock-out: a shortfall is booked as a negative balance.
-            const double k = takeForPosting(ledger, line.goodsId, line.storageId, line.amount);
-            costs.append({line.detailId, k});
+            costs.append({line.detailId, takeForPosting(ledger, line.goodsId, line.storageId, line.amount)});
         }
         Io::flushBatches(db, ledger);
         Io::writeCosts(db, costs, {});
 
         // Every GoodsStock row of the goods shows what its storage's batches hold now.
-        QSqlQuery update(db);
-        const QString updateSql = u"Update GoodsStock Set Amount=? Where GoodsID=? And StorageID=?"_s;
-        if (!update.prepare(updateSql))
-            throw DbError(update.lastError(), updateSql);
-        QSqlQuery rowsOfGoods = runBound(db, u"Select Distinct A.GoodsID, A.StorageID From GoodsStock A Inner Join "
-                                              "(Select Distinct GoodsID From ShipmentDetail Where ShipmentBillID=:id) B "
-                                              "On (A.GoodsID=B.GoodsID) Where A.StorageID Is Not Null"_s,
-                                         {{u":id"_s, shipmentBillId}});
-        while (rowsOfGoods.next()) {
-            const int goodsId = rowsOfGoods.value(0).toInt();
-            const int storageId = rowsOfGoods.value(1).toInt();
-            update.bindValue(0, ledger.pairBalance(goodsId, storageId));
-            update.bindValue(1, goodsId);
-            update.bindValue(2, storageId);
-            if (!update.exec())
-                throw DbError(update.lastError(), updateSql);
+        std::sort(goods.begin(), goods.end());
+        goods.erase(std::unique(goods.begin(), goods.end()), goods.end());
+        for (int goodsId : goods) {
+            const QHash<int, double> balances = Io::balancesOfGoods(db, goodsId);
+            QList<int> storages;
+            QSqlQuery stockRows = runPrepared(db, u"Select Distinct StorageID From GoodsStock "
+                                                  "Where GoodsID=:g And StorageID Is Not Null"_s, {{u":g"_s, goodsId}});
+            while (stockRows.next())
+                storages.append(stockRows.value(0).toInt());
+            for (int storageId : storages)
+                runPrepared(db, u"Update GoodsStock Set Amount=:a Where GoodsID=:g And StorageID=:s"_s,
+                         {{u":a"_s, balances.value(storageId, 0.0)}, {u":g"_s, goodsId}, {u":s"_s, storageId}});
         }
         LedgerHooks::CreateShipmentReceivable(db, context, shipmentBillId);
         LedgerHooks::PostShipmentScore(db, context, shipmentBillId);
@@ -76,7 +80,6 @@ bool PostShipmentBill(const QSqlDatabase &db, const LedgerContext &context, int 
 void RebuildStockForShipmentBill(const QSqlDatabase &db, const LedgerContext &context, int shipmentBillId)
 {
     Transaction tx(db);
-    LedgerLock::everything(db);
     recomputeAndRebuild(db, context, linePairs(db, u"Select GoodsID, StorageID From ShipmentDetail Where ShipmentBillID=:id "
                                     "Order By DetailID"_s, shipmentBillId));
     LedgerHooks::CreateShipmentReceivable(db, context, shipmentBillId);
@@ -120,6 +123,8 @@ void RebuildBatchBalances(const QSqlDatabase &db, const LedgerContext &context, 
     const auto costs = rebuildPair(ledger, goodsId, storageId, documents.value({goodsId, storageId}), context.today);
     Io::flushBatches(db, ledger);
     Io::writeCosts(db, costs, Io::storedCosts(documents));
+    // The pair's totals follow the costs just written, so repeating a repair changes nothing.
+    RecomputeStockTotals(db, goodsId, storageId, OrphanCleanup::AlreadyDone);
     tx.commit();
 }
 

@@ -14,35 +14,38 @@ namespace Ledger {
 
 namespace {
 
-// Recomputes and rebuilds the pairs in order, with every batch of the goods in scope and
-// every posted document read once; only rows that change are written back. The result
-// is that of running RecomputeStockTotals and RebuildBatchBalances pair after pair: a
-// recomputation reads no batch, and the costs it reads are written only by its own
-// pair's rebuild, which comes after it.
+// Rebuilds the pairs in order, with every batch of the goods in scope and every posted
+// document read once, then recomputes their totals from the costs the rebuild wrote; only
+// rows that change are written back. The result is that of recomputing, rebuilding and
+// recomputing again pair after pair: a recomputation reads no batch, and the costs it
+// reads are written only by its own pair's rebuild.
 void repairPairs(const QSqlDatabase &db, const LedgerContext &context, Io::Scope scope, const QList<Io::Pair> &pairs,
                  const std::function<void(int, int)> &progress)
 {
     BatchLedger ledger;
     Io::loadBatches(db, ledger, scope);
     const QHash<Io::Pair, PairDocuments> documents = Io::loadDocuments(db, scope);
-    const QHash<Io::Pair, Io::TotalsInput> totals = Io::loadTotalsInput(db, scope);
-    const QHash<Io::Pair, Io::StockRow> stockRows = Io::loadStockRows(db, scope);
 
-    QList<QPair<int, double>> costs;
+    QList<QPair<int, Cost>> costs;
     int done = 0;
     for (const Io::Pair &pair : pairs) {
-        const auto row = stockRows.constFind(pair);
-        if (row != stockRows.cend()) {
-            const auto [amount, avePrice] = Io::computeTotals(totals.value(pair));
-            if (row->amount != amount || row->avePrice.isNull() || row->avePrice.toDouble() != roundMoney(avePrice))
-                Io::writeTotals(db, pair, amount, avePrice);
-        }
         costs += rebuildPair(ledger, pair.first, pair.second, documents.value(pair), context.today);
         if (progress)
             progress(++done, int(pairs.size()));
     }
     Io::flushBatches(db, ledger);
     Io::writeCosts(db, costs, Io::storedCosts(documents));
+
+    const QHash<Io::Pair, Io::TotalsInput> totals = Io::loadTotalsInput(db, scope);
+    const QHash<Io::Pair, Io::StockRow> stockRows = Io::loadStockRows(db, scope);
+    for (const Io::Pair &pair : pairs) {
+        const auto row = stockRows.constFind(pair);
+        if (row == stockRows.cend())
+            continue;
+        const auto [amount, avePrice] = Io::computeTotals(totals.value(pair));
+        if (row->amount != amount || row->avePrice.isNull() || row->avePrice.toDouble() != Exact::money(avePrice))
+            Io::writeTotals(db, pair, amount, avePrice);
+    }
 }
 
 } // namespace

@@ -18,6 +18,17 @@ void DeleteOrphanBatches(const QSqlDatabase &db)
                  "(StockBillID Not In (Select -1*InitID From StockInit))"_s);
 }
 
+void DeleteOrphanBatchesOfPair(const QSqlDatabase &db, int goodsId, int storageId)
+{
+    const QVariantMap pair{{u":g"_s, goodsId}, {u":s"_s, storageId}};
+    runBound(db, u"Delete From GoodsStockDetail Where GoodsID=:g And StorageID=:s And StockBillID>0 And "
+                 "(MoveDetailID Is Null) And Not Exists (Select 1 From StockBill B "
+                 "Where B.StockBillID=GoodsStockDetail.StockBillID)"_s, pair);
+    runBound(db, u"Delete From GoodsStockDetail Where GoodsID=:g And StorageID=:s And StockBillID<0 And "
+                 "(MoveDetailID Is Null) And Not Exists (Select 1 From StockInit I "
+                 "Where -1*I.InitID=GoodsStockDetail.StockBillID)"_s, pair);
+}
+
 void RecomputeStockTotals(const QSqlDatabase &db, int goodsId, int storageId, OrphanCleanup cleanup)
 {
     Transaction tx(db);

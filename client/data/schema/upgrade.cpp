@@ -560,6 +560,42 @@ void makeMemberPerCustomerUnique(Upgrade &u)
     u.run(u"Create Unique Index UX_MemberInfo_Customer On MemberInfo (CustomerID)"_s);
 }
 
+// What each goods and storage has received, kept by the stock-in postings so they need not
+// sum the whole history, and the indexes that let a posting read only the batches it
+// needs. A totals row covers the batches up to LastDetailID; newer rows are added when it
+// is next read. Removing a batch or changing what it received drops the pair's row (it is
+// summed afresh when next needed), whoever does it.
+void addLedgerReceivedTotals(Upgrade &u)
+{
+    // The table, its indexes and triggers come in one step (one transaction): a database
+    // that has the table has them all, and start-up locks nothing.
+    if (u.state.hasTable(u"GoodsStockReceived"_s))
+        return;
+    u.run(u"Create Table GoodsStockReceived (GoodsID int not null, StorageID int not null, "
+          "LastDetailID int not null, Quantity varchar(60) not null, Value varchar(60) not null, "
+          "HasValue smallint not null)"_s);
+    u.run(u"Create Unique Index IX_GoodsStockReceived_Pair On GoodsStockReceived (GoodsID, StorageID)"_s);
+    u.run(u"Create Index IX_GoodsStockDetail_PairKey On GoodsStockDetail (GoodsID, StorageID, DetailID)"_s);
+    u.run(u"Create Index IX_GoodsStockDetail_Open On GoodsStockDetail (GoodsID, StorageID, DetailID) "
+          "Where RetainAmount<>0"_s);
+    if (Dialect::isPostgres(u.db)) {
+        u.run(u"Create Or Replace Function GoodsStockReceivedStale() Returns trigger As '"
+              "Begin Delete From GoodsStockReceived Where GoodsID=OLD.GoodsID And StorageID=OLD.StorageID; "
+              "If TG_OP=''UPDATE'' Then "
+              "Delete From GoodsStockReceived Where GoodsID=NEW.GoodsID And StorageID=NEW.StorageID; End If; "
+              "Return Null; End' Language plpgsql"_s);
+        u.run(u"Create Trigger TR_GoodsStockDetail_Removed After Delete Or Update Of GoodsID, StorageID, Amount, Price "
+              "On GoodsStockDetail For Each Row Execute Function GoodsStockReceivedStale()"_s);
+    } else {
+        u.run(u"Create Trigger TR_GoodsStockDetail_Removed After Delete On GoodsStockDetail Begin "
+              "Delete From GoodsStockReceived Where GoodsID=old.GoodsID And StorageID=old.StorageID; End"_s);
+        u.run(u"Create Trigger TR_GoodsStockDetail_Changed After Update Of GoodsID, StorageID, Amount, Price "
+              "On GoodsStockDetail Begin "
+              "Delete From GoodsStockReceived Where GoodsID=old.GoodsID And StorageID=old.StorageID; "
+              "Delete From GoodsStockReceived Where GoodsID=new.GoodsID And StorageID=new.StorageID; End"_s);
+    }
+}
+
 using Step = void (*)(Upgrade &);
 
 void runStep(Upgrade &u, Step step)
@@ -588,7 +624,8 @@ void UpgradeDatabase(const QSqlDatabase &db, const std::function<void(const QStr
         LoadDecimalLengths(db);
         for (Step step : {addSysConfig, fillGoodsSearchCodesOnce, addSysParam, makeSubUnitRateFloatOnce, addUpdateLog,
                           addShipmentPrintColumns, addShipmentCharges, addStockBillCharges, addStockDetailSizes,
-                          widenPasswordColumn, makeBillCodesUnique, widenLaterColumns, makeMemberPerCustomerUnique})
+                          widenPasswordColumn, makeBillCodesUnique, widenLaterColumns, makeMemberPerCustomerUnique,
+                          addLedgerReceivedTotals})
             runStep(upgrade, step);
     } catch (const DbError &error) {
         // On SQLite a step waits for the write lock of another client that is upgrading

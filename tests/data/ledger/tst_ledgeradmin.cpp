@@ -5,6 +5,7 @@
 #include "tests/support/testdb.h"
 
 #include <QProcess>
+#include <QTemporaryFile>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -60,6 +61,8 @@ private Q_SLOTS:
     void init();
     void commandsRunInOrderAndStopAtFirstFailure();
     void concurrentPostingsLoseNothing();
+    void severalIdsSayWhatWasDone();
+    void scriptRunsEachLineAsOneTransaction();
 
 private:
     int m_s1 = 0, m_s2 = 0;
@@ -145,6 +148,62 @@ void TestLedgerAdmin::concurrentPostingsLoseNothing()
     QCOMPARE(queryScalar(db(), u"Select Count(*) From ShipmentBill Where IsSent=1"_s).toInt(), 41);
     Ledger::RebuildBatchBalances(db(), context(), 1, m_s1);
     QCOMPARE(retains(1, m_s1), (QList<double>{0, 0, 28}));
+}
+
+void TestLedgerAdmin::severalIdsSayWhatWasDone()
+{
+    const int first = stockBill({{1, m_s1, 10, 5}});
+    const int second = stockBill({{1, m_s1, 4, 6}});
+    Result r = admin({u"post-stock-bill"_s, QString::number(first), u"999"_s, QString::number(second)});
+    QVERIFY(r.code != 0);
+    QVERIFY2(r.error.contains(u"999"_s) && r.error.contains(u"done: %1)"_s.arg(first)), qPrintable(r.error));
+    // A re-run passes over what is done instead of stopping at it.
+    r = admin({u"post-stock-bill"_s, QString::number(first), QString::number(second)});
+    QVERIFY2(r.code != 0 && r.error.contains(u"已经入库"_s), qPrintable(r.error));
+    r = admin({u"post-stock-bill"_s, u"--skip-done"_s, QString::number(first), QString::number(second)});
+    QVERIFY2(r.code == 0, qPrintable(r.error));
+    QCOMPARE(isSent(u"StockBill"_s, u"StockBillID"_s, second), 1);
+    QCOMPARE(retains(1, m_s1), (QList<double>{10, 4}));
+
+    // Opening rows are one selection: a refused row leaves the others unposted.
+    const int opening = openingRow(2, m_s2, 4, 1.5);
+    r = admin({u"post-opening"_s, QString::number(opening), u"9999"_s});
+    QVERIFY2(r.code != 0 && r.error.contains(u"找不到该期初库存记录"_s), qPrintable(r.error));
+    QCOMPARE(queryScalar(db(), u"Select IsImport From StockInit Where InitID=:i"_s, {{u":i"_s, opening}}).toInt(), 0);
+    QVERIFY(batches(2, m_s2).isEmpty());
+    QCOMPARE(admin({u"post-opening"_s, QString::number(opening), QString::number(opening)}).code, 0);
+    QCOMPARE(retains(2, m_s2), (QList<double>{4}));
+}
+
+void TestLedgerAdmin::scriptRunsEachLineAsOneTransaction()
+{
+    const int bill = stockBill({{1, m_s1, 10, 5}});
+    const int sale = shipment({{1, m_s1, 2}});
+    const int later = shipment({{1, m_s1, 3}});
+    QTemporaryFile script;
+    QVERIFY(script.open());
+    script.write(u"# a comment\npost-stock-bill %1 --today 2026-03-05\n\npost-shipment %2 9999\npost-shipment %3\n"_s
+                     .arg(bill).arg(sale).arg(later).toUtf8());
+    script.close();
+    Result r = admin({u"run"_s, script.fileName()});
+    QVERIFY(r.code != 0);
+    QVERIFY2(r.error.contains(u"line 4"_s) && r.error.contains(u"找不到该出库单"_s), qPrintable(r.error));
+    QCOMPARE(batches(1, m_s1).first().addDate, QDate(2026, 3, 5));
+    // The failed line is undone whole, and nothing after it ran.
+    QCOMPARE(isSent(u"ShipmentBill"_s, u"ShipmentBillID"_s, sale), 0);
+    QCOMPARE(isSent(u"ShipmentBill"_s, u"ShipmentBillID"_s, later), 0);
+
+    // From standard input, going on past failures.
+    QProcess *process = startAdmin({u"run"_s, u"-"_s, u"--keep-going"_s});
+    process->write(u"post-shipment 9999\npost-shipment %1\nno-such-command\npost-shipment %2\n"_s.arg(sale).arg(later).toUtf8());
+    process->closeWriteChannel();
+    r = finish(process);
+    QVERIFY(r.code != 0);
+    QVERIFY2(r.error.contains(u"line 1"_s) && r.error.contains(u"line 3"_s) && r.error.contains(u"2 line(s) failed"_s),
+             qPrintable(r.error));
+    QCOMPARE(isSent(u"ShipmentBill"_s, u"ShipmentBillID"_s, sale), 1);
+    QCOMPARE(isSent(u"ShipmentBill"_s, u"ShipmentBillID"_s, later), 1);
+    QCOMPARE(retains(1, m_s1), (QList<double>{5}));
 }
 
 QTEST_GUILESS_MAIN(TestLedgerAdmin)

@@ -6,6 +6,7 @@
 #include "client/data/ledger/ledgeractions.h"
 #include "client/data/ledger/ledgernotifier.h"
 #include "client/data/query/listquery.h"
+#include "tests/data/ledger/exactfifo.h"
 #include "tests/data/ledger/ledgerfixture.h"
 #include "tests/support/testdb.h"
 
@@ -69,6 +70,9 @@ private Q_SLOTS:
     void failureMidwayChangesNothing();
     void rebuildWritesEveryChangedRow();
     void dayListFindsLedgerAndBillRows();
+    void moneyIsExactDecimal_data();
+    void moneyIsExactDecimal();
+    void costsMatchExactFirstInFirstOut();
 
 private:
     int m_s1 = 0, m_s2 = 0;
@@ -565,6 +569,63 @@ void TestLedgerPostings::dayListFindsLedgerAndBillRows()
     while (rows.next())
         found << rows.value(0).toString();
     QCOMPARE(found, (QStringList{u"batch that day"_s, u"bill that day"_s}));
+}
+
+void TestLedgerPostings::moneyIsExactDecimal_data()
+{
+    // Exact halves that binary floating point rounds the wrong way.
+    QTest::addColumn<QList<QList<double>>>("receipts");   // {quantity, price}
+    QTest::addColumn<double>("sold");
+    QTest::addColumn<double>("cost");
+    QTest::addColumn<double>("average");                // AvePrice after the receipts
+    QTest::newRow("receipt average and sale cost end in a half")
+        << QList<QList<double>>{{0.1, 1.0001}, {0.1, 1.0002}} << 0.2 << 1.0002 << 1.0002;
+    QTest::newRow("sale across two batches ends in a half")
+        << QList<QList<double>>{{0.1, 1.0001}, {5, 1.0002}} << 0.2 << 1.0002 << 1.0002;
+    QTest::newRow("larger prices") << QList<QList<double>>{{0.1, 2.0003}, {5, 10.0008}} << 0.2 << 6.0006 << 9.8439;
+}
+
+void TestLedgerPostings::moneyIsExactDecimal()
+{
+    QFETCH(QList<QList<double>>, receipts);
+    QFETCH(double, sold);
+    QFETCH(double, cost);
+    QFETCH(double, average);
+    for (const QList<double> &r : receipts)
+        LedgerActions::postStockBill(db(), context(), stockBill({{1, m_s1, r[0], r[1]}}));
+    QCOMPARE(avePrice(1, m_s1).toDouble(), average);
+    const int bill = shipment({{1, m_s1, sold}});
+    LedgerActions::postShipment(db(), context(), bill);
+    const int line = lineIds(u"ShipmentDetail"_s, u"ShipmentBillID"_s, bill).first();
+    QCOMPARE(price2(line).toDouble(), cost);
+    // The rebuild's walk costs the same.
+    runBound(db(), u"Update ShipmentDetail Set StockPrice2=Null"_s);
+    Ledger::RebuildBatchBalances(db(), context(), 1, m_s1);
+    QCOMPARE(price2(line).toDouble(), cost);
+}
+
+void TestLedgerPostings::costsMatchExactFirstInFirstOut()
+{
+    const std::vector<ExactFifo::Move> moves = ExactFifo::interleaved(150);
+    QList<int> lines;
+    for (const ExactFifo::Move &m : moves) {
+        const double quantity = double(m.quantityTenths) / 10.0;
+        if (m.in) {
+            LedgerActions::postStockBill(db(), context(), stockBill({{1, m_s1, quantity, double(m.priceE4) / 10000.0}}));
+        } else {
+            const int bill = shipment({{1, m_s1, quantity}});
+            LedgerActions::postShipment(db(), context(), bill);
+            lines.append(lineIds(u"ShipmentDetail"_s, u"ShipmentBillID"_s, bill).first());
+        }
+    }
+    const std::vector<std::int64_t> expected = ExactFifo::saleCosts(moves);
+    const auto compare = [&] {
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            QCOMPARE(std::llround(price2(lines[i]).toDouble() * 10000.0), expected[std::size_t(i)]);
+    };
+    compare();
+    LedgerActions::rebuildAll(db(), context());
+    compare();
 }
 
 QTEST_GUILESS_MAIN(TestLedgerPostings)

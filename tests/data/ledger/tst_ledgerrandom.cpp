@@ -104,6 +104,8 @@ private Q_SLOTS:
     void init();
     void repairAgreesWithIncrementalWork_data();
     void repairAgreesWithIncrementalWork();
+    void secondRepairChangesNothing_data();
+    void secondRepairChangesNothing();
 };
 
 void TestLedgerRandom::init()
@@ -258,6 +260,21 @@ void TestLedgerRandom::repairAgreesWithIncrementalWork()
         QCOMPARE(totals.value(2).toDouble(), it == actual.end() ? 0.0 : it->second);
     }
     qInfo("seed %u: %d refused, %d batches", seed, refused, count(u"GoodsStockDetail"_s));
+}
+
+void TestLedgerRandom::secondRepairChangesNothing_data()
+{
+    repairAgreesWithIncrementalWork_data();
+}
+
+void TestLedgerRandom::secondRepairChangesNothing()
+{
+    repairAgreesWithIncrementalWork();      // a random history, ending in a full repair
+    if (QTest::currentTestFailed())
+        return;
+    const QString once = dumpLedger();
+    LedgerActions::rebuildAll(db(), context(QDate(2026, 12, 31)));
+    QCOMPARE(dumpLedger(), once);
 }
 
 QTEST_GUILESS_MAIN(TestLedgerRandom)

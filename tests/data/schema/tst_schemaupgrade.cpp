@@ -137,7 +137,7 @@ void TestSchemaUpgrade::newDatabaseHoldsFullSchemaAndShippedRows()
     QCOMPARE(shown, (QStringList{u"正在升级数据库,请稍候..."_s + QString(10, u' '), u"数据库升级完成..."_s + QString(12, u' ')}));
 
     const Columns columns = columnsOf(db());
-    QCOMPARE(columns.size(), 50);
+    QCOMPARE(columns.size(), 51);
     const QMap<QString, QStringList> added = {
         {u"shipmentbill"_s, {u"carriage"_s, u"othercharge"_s, u"freight"_s}},
         {u"stockbill"_s, {u"othercharge"_s, u"carriage"_s}},
@@ -152,6 +152,7 @@ void TestSchemaUpgrade::newDatabaseHoldsFullSchemaAndShippedRows()
         {u"updatelog"_s, {u"operid"_s, u"prikeyvalue"_s, u"updatefieldname"_s}},
         {u"memberinfo"_s, {u"memebername"_s, u"contractphone"_s}},
         {u"decimalengthset"_s, {u"amountlength"_s}},
+        {u"goodsstockreceived"_s, {u"lastdetailid"_s, u"quantity"_s, u"value"_s}},
     };
     for (auto it = added.cbegin(); it != added.cend(); ++it)
         for (const QString &column : it.value())
