@@ -1,0 +1,335 @@
+#include "client/data/db/refusal.h"
+#include "client/data/db/sqlrun.h"
+#include "client/data/masterdata/contacts.h"
+#include "client/data/masterdata/masterrecords.h"
+#include "client/masterdata/deptwindow.h"
+#include "client/masterdata/fm_companyinfo.h"
+#include "client/masterdata/fm_deptinfo.h"
+#include "client/masterdata/fm_storageinfo.h"
+#include "client/masterdata/storagewindow.h"
+#include "client/shell/grid/datagrid.h"
+#include "tests/mainwindow/shelltestsupport.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQueryModel>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+
+using namespace Qt::Literals::StringLiterals;
+
+class TestMasterData : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void storageDeletedOnlyWhenUnused();
+    void departmentDeletedOnlyWhenUnused();
+    void storageWindowAddsEditsAndRefuses();
+    void departmentEditorSaveAndAdd();
+    void pickDepartment();
+    void companyWindow();
+    void contactsDeletedOnlyWhenUnused();
+    void renameLeavesDepartmentBills();
+    void customerIdByNameTakesLowestId();
+    void memberFlagsFollowMembers();
+    void groupRules();
+
+private:
+    static QSqlDatabase db() { return Database::connection(); }
+    static int count(const QString &sql, const QVariantMap &values = {}) { return queryScalar(db(), sql, values).toInt(); }
+    static QString refusalOf(const std::function<void()> &routine)
+    {
+        try {
+            routine();
+        } catch (const Refusal &refusal) {
+            return refusal.message();
+        }
+        return {};
+    }
+    static int addStorage(const QString &name)
+    {
+        return MasterRecords::saveStorage(db(), {0, name, {}, {}});
+    }
+    static int addDept(const QString &name)
+    {
+        return MasterRecords::saveDepartment(db(), {0, name, {}, {}, {}});
+    }
+    static int addContact(int kind, const QString &name)
+    {
+        return Contacts::saveContact(db(), kind, 1, {{u"CustomerName"_s, name}}, false);
+    }
+};
+
+void TestMasterData::initTestCase()
+{
+    ShellTest::isolateSettings();
+}
+
+void TestMasterData::init()
+{
+    QString error;
+    QVERIFY2(ShellTest::freshDatabase(&error), qPrintable(error));
+}
+
+void TestMasterData::cleanup()
+{
+    Database::close();
+}
+
+void TestMasterData::storageDeletedOnlyWhenUnused()
+{
+    // One storage per thing that can hold on to it; each refuses, naming that thing.
+    const QList<QPair<QString, QString>> uses = {
+        {u"库存批次"_s, u"Insert Into GoodsStockDetail (GoodsID, StorageID) Values (1, :id)"_s},
+        {u"库存"_s, u"Insert Into GoodsStock (GoodsID, StorageID) Values (1, :id)"_s},
+        {u"期初库存"_s, u"Insert Into StockInit (GoodsID, StorageID) Values (1, :id)"_s},
+        {u"入库单"_s, u"Insert Into StockDetail (StockBillID, GoodsID, StorageID) Values (1, 1, :id)"_s},
+        {u"出库单"_s, u"Insert Into ShipmentBill (ShipmentBillCode, StorageID) Values ('C1', :id)"_s},
+        {u"库存调拨单"_s, u"Insert Into GoodsMove (MoveCode, DestStorageID) Values ('M1', :id)"_s},
+        {u"库存盘点单"_s, u"Insert Into StockCheckDetail (GoodsID, StorageID) Values (1, :id)"_s},
+    };
+    for (const auto &[use, insert] : uses) {
+        const int id = addStorage(use + u"库"_s);
+        runBound(db(), insert, {{u":id"_s, id}});
+        const QString message = refusalOf([id] { MasterRecords::deleteStorage(db(), id); });
+        QVERIFY2(message.contains(use) && message.contains(u"不能被删除"_s), qPrintable(message));
+        QCOMPARE(count(u"Select Count(*) From StorageInfo Where StorageID=:id"_s, {{u":id"_s, id}}), 1);
+    }
+    const int unused = addStorage(u"空库"_s);
+    MasterRecords::deleteStorage(db(), unused);
+    QCOMPARE(count(u"Select Count(*) From StorageInfo Where StorageID=:id"_s, {{u":id"_s, unused}}), 0);
+}
+
+void TestMasterData::departmentDeletedOnlyWhenUnused()
+{
+    const int staffed = addDept(u"仓储部"_s);
+    runBound(db(), u"Insert Into UserInfo (UserName, DeptID, IsValid) Values ('甲', :id, 0)"_s, {{u":id"_s, staffed}});
+    QVERIFY(refusalOf([staffed] { MasterRecords::deleteDepartment(db(), staffed); }).contains(u"员工"_s));
+
+    const int producing = addDept(u"生产部"_s);
+    runBound(db(), u"Insert Into StockBill (StockBillCode, StockTypeID, ProviderID) Values ('R1', 3, :id)"_s, {{u":id"_s, producing}});
+    QVERIFY(refusalOf([producing] { MasterRecords::deleteDepartment(db(), producing); }).contains(u"入库单"_s));
+
+    const int claiming = addDept(u"车间"_s);
+    runBound(db(), u"Insert Into ShipmentBill (ShipmentBillCode, ShipmentTypeID, CustomerID) Values ('C1', 3, :id)"_s, {{u":id"_s, claiming}});
+    QVERIFY(refusalOf([claiming] { MasterRecords::deleteDepartment(db(), claiming); }).contains(u"出库单"_s));
+
+    // Bills of other types name a customer whose number happens to equal the department's.
+    const int free = addDept(u"行政部"_s);
+    runBound(db(), u"Insert Into StockBill (StockBillCode, StockTypeID, ProviderID) Values ('R2', 1, :id)"_s, {{u":id"_s, free}});
+    runBound(db(), u"Insert Into ShipmentBill (ShipmentBillCode, ShipmentTypeID, CustomerID) Values ('C2', 2, :id)"_s, {{u":id"_s, free}});
+    MasterRecords::deleteDepartment(db(), free);
+    QCOMPARE(count(u"Select Count(*) From DeptInfo"_s), 3);
+}
+
+void TestMasterData::storageWindowAddsEditsAndRefuses()
+{
+    MessageLog log;
+    StorageWindow window;
+    QCOMPARE(window.model()->rowCount(), 0);
+
+    Fm_StorageInfo empty(0, &window);
+    QVERIFY(!empty.save());
+    QCOMPARE(log.texts(), QStringList{u"请输入库房名称!"_s});
+    QCOMPARE(count(u"Select Count(*) From StorageInfo"_s), 0);
+
+    Fm_StorageInfo add(0, &window);
+    qobject_cast<QLineEdit *>(add.fieldWidget(u"StorageName"_s))->setText(u"北京仓"_s);
+    qobject_cast<QLineEdit *>(add.fieldWidget(u"StorageCode"_s))->setText(u"BJ"_s);
+    QVERIFY(add.save());
+    Fm_StorageInfo edit(add.storageId(), &window);
+    QCOMPARE(edit.fieldValues().value(u"StorageCode"_s).toString(), u"BJ"_s);
+    qobject_cast<QLineEdit *>(edit.fieldWidget(u"StorageName"_s))->setText(u"北京一号仓"_s);
+    QVERIFY(edit.save());
+    QCOMPARE(MasterRecords::loadStorage(db(), add.storageId()).storageName, u"北京一号仓"_s);
+
+    // Deleting from the window: the refusal names what holds the storage, and the row stays.
+    runBound(db(), u"Insert Into GoodsStock (GoodsID, StorageID) Values (1, :id)"_s, {{u":id"_s, add.storageId()}});
+    window.reload();
+    window.selectKey(add.storageId());
+    log.shown.clear();
+    window.deleteRecord();
+    QCOMPARE(log.texts().size(), 2); // the question, then the refusal
+    QVERIFY(log.texts().at(1).contains(u"库存"_s));
+    QCOMPARE(window.model()->rowCount(), 1);
+    runBound(db(), u"Delete From GoodsStock"_s);
+    window.deleteRecord();
+    QCOMPARE(window.model()->rowCount(), 0);
+}
+
+void TestMasterData::departmentEditorSaveAndAdd()
+{
+    MessageLog log;
+    Fm_DeptInfo editor(0);
+    QVERIFY(!editor.saveAndAdd());
+    QCOMPARE(log.texts(), QStringList{u"请输入部门名称!"_s});
+    QCOMPARE(count(u"Select Count(*) From DeptInfo"_s), 0);
+
+    auto *name = qobject_cast<QLineEdit *>(editor.fieldWidget(u"DeptName"_s));
+    name->setText(u"销售部"_s);
+    QVERIFY(editor.saveAndAdd());
+    QVERIFY(name->text().isEmpty()); // ready for the next one
+    name->setText(u"财务部"_s);
+    QVERIFY(editor.saveAndAdd());
+    QCOMPARE(count(u"Select Count(*) From DeptInfo"_s), 2);
+    QCOMPARE(MasterRecords::loadDepartment(db(), editor.lastSavedId()).deptName, u"财务部"_s);
+}
+
+void TestMasterData::pickDepartment()
+{
+    // Presses the window's "选择(&S)" (or "退出(&X)") once it shows, after choosing a row.
+    const auto pickWith = [](const QString &button, int key) {
+        QTimer::singleShot(0, [button, key] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                auto *window = qobject_cast<DeptWindow *>(w);
+                if (!window || !window->isVisible())
+                    continue;
+                if (key != 0)
+                    window->selectKey(key);
+                for (QAction *action : window->toolBar()->actions())
+                    if (action->text() == button)
+                        action->trigger();
+                if (window->isVisible()) // the button did nothing
+                    window->close();
+            }
+        });
+        return PickDepartment();
+    };
+    QCOMPARE(pickWith(u"选择(&S)"_s, 0), -1); // an empty list gives nothing to choose
+    addDept(u"销售部"_s);
+    const int second = addDept(u"生产部"_s);
+    QCOMPARE(pickWith(u"选择(&S)"_s, second), second);
+    QCOMPARE(pickWith(u"退出(&X)"_s, second), -1);
+}
+
+void TestMasterData::companyWindow()
+{
+    runBound(db(), u"Delete From CompanyInfo"_s);
+    MessageLog log;
+    {
+        Fm_CompanyInfo cancelled;
+        QVERIFY(cancelled.fieldValues().value(u"ShortName"_s).toString().isEmpty());
+        cancelled.reject();
+    }
+    QCOMPARE(count(u"Select Count(*) From CompanyInfo"_s), 0);
+
+    Fm_CompanyInfo company;
+    QVERIFY(!company.save());
+    QCOMPARE(log.texts(), QStringList{u"请输入公司简称!"_s});
+    qobject_cast<QLineEdit *>(company.fieldWidget(u"ShortName"_s))->setText(u"岚溪贸易"_s);
+    qobject_cast<QLineEdit *>(company.fieldWidget(u"ZipCode"_s))->setText(u"100080"_s);
+    QVERIFY(company.save());
+    QCOMPARE(currentUser().CompanyShortName, u"岚溪贸易"_s); // bills print it without a new login
+    QCOMPARE(count(u"Select Count(*) From CompanyInfo"_s), 1);
+
+    Fm_CompanyInfo again;
+    qobject_cast<QLineEdit *>(again.fieldWidget(u"ShortName"_s))->setText(u"岚溪"_s);
+    QVERIFY(again.save());
+    QCOMPARE(count(u"Select Count(*) From CompanyInfo"_s), 1);
+    QCOMPARE(MasterRecords::loadCompany(db())->zipCode, u"100080"_s);
+    QCOMPARE(MasterRecords::loadCompany(db())->shortName, u"岚溪"_s);
+}
+
+void TestMasterData::contactsDeletedOnlyWhenUnused()
+{
+    const QList<QPair<QString, QString>> uses = {
+        {u"入库单"_s, u"Insert Into StockBill (StockBillCode, StockTypeID, ProviderID) Values ('R1', 1, :id)"_s},
+        {u"出库单"_s, u"Insert Into ShipmentBill (ShipmentBillCode, ShipmentTypeID, CustomerID) Values ('C1', 2, :id)"_s},
+        {u"应收款"_s, u"Insert Into AccountReceivable (CustomerID) Values (:id)"_s},
+        {u"应付款"_s, u"Insert Into AccountPayable (ProviderID) Values (:id)"_s},
+        {u"会员"_s, u"Insert Into MemberInfo (CustomerID) Values (:id)"_s},
+    };
+    for (const auto &[use, insert] : uses) {
+        const int id = addContact(Contacts::Customer, use + u"客户"_s);
+        runBound(db(), insert, {{u":id"_s, id}});
+        const QString message = refusalOf([id] { Contacts::deleteContacts(db(), {id}); });
+        QVERIFY2(message.contains(use) && message.contains(use + u"客户"_s), qPrintable(message));
+    }
+    // A production bill's party with the same number is a department, not this provider.
+    const int provider = addContact(Contacts::Provider, u"供货商甲"_s);
+    runBound(db(), u"Insert Into StockBill (StockBillCode, StockTypeID, ProviderID) Values ('R9', 3, :id)"_s, {{u":id"_s, provider}});
+    const int used = count(u"Select CustomerID From CustomerInfo Where CustomerName='会员客户'"_s);
+    // All or none: the used contact after the free one keeps both.
+    QVERIFY(!refusalOf([&] { Contacts::deleteContacts(db(), {provider, used}); }).isEmpty());
+    QCOMPARE(count(u"Select Count(*) From CustomerInfo Where CustomerID=:id"_s, {{u":id"_s, provider}}), 1);
+    Contacts::deleteContacts(db(), {provider});
+    QCOMPARE(count(u"Select Count(*) From CustomerInfo Where CustomerID=:id"_s, {{u":id"_s, provider}}), 0);
+}
+
+void TestMasterData::renameLeavesDepartmentBills()
+{
+    const int customer = addContact(Contacts::Customer, u"旧名"_s);
+    const int dept = addDept(u"生产车间"_s);
+    QCOMPARE(dept, customer); // both first of their table: the same number
+    runBound(db(), u"Insert Into ShipmentBill (ShipmentBillCode, ShipmentTypeID, CustomerID, CustomerName) Values ('S1', 2, :id, '旧名')"_s,
+             {{u":id"_s, customer}});
+    runBound(db(), u"Insert Into ShipmentBill (ShipmentBillCode, ShipmentTypeID, CustomerID, CustomerName) Values ('S2', 3, :id, '生产车间')"_s,
+             {{u":id"_s, dept}});
+    Contacts::saveContact(db(), Contacts::Customer, 1, {{u"CustomerID"_s, customer}, {u"CustomerName"_s, u"新名"_s}}, false);
+    QCOMPARE(QueryScalarText(db(), u"Select CustomerName From ShipmentBill Where ShipmentBillCode='S1'"_s), u"新名"_s);
+    QCOMPARE(QueryScalarText(db(), u"Select CustomerName From ShipmentBill Where ShipmentBillCode='S2'"_s), u"生产车间"_s);
+    QCOMPARE(refusalOf([customer] {
+                 Contacts::saveContact(db(), Contacts::Customer, 1, {{u"CustomerID"_s, customer}, {u"CustomerName"_s, u"  "_s}}, false);
+             }),
+             u"客户名称不能为空,请输入!"_s);
+}
+
+void TestMasterData::customerIdByNameTakesLowestId()
+{
+    // Stored out of key order, so the lowest id is not the first row written.
+    for (int id : {7, 3, 5})
+        runBound(db(), u"Insert Into CustomerInfo (CustomerID, CustomerName, CustomerKind) Values (:id, :n, 2)"_s,
+                 {{u":id"_s, id}, {u":n"_s, id == 5 ? u"别家"_s : u"同名 O'Neil"_s}});
+    QCOMPARE(Contacts::GetCustomerIDByName(db(), u"同名 O'Neil"_s), 3);
+    QCOMPARE(Contacts::GetCustomerIDByName(db(), u"别家"_s), 5);
+    QCOMPARE(Contacts::GetCustomerIDByName(db(), u"没有"_s), 0);
+}
+
+void TestMasterData::memberFlagsFollowMembers()
+{
+    const int member = addContact(Contacts::Customer, u"会员甲"_s);
+    const int flagged = addContact(Contacts::Customer, u"旧标记"_s);
+    const int plain = addContact(Contacts::Customer, u"普通"_s);
+    const int kept = addContact(Contacts::Customer, u"已标记会员"_s);
+    runBound(db(), u"Insert Into MemberInfo (CustomerID) Values (:a)"_s, {{u":a"_s, member}});
+    runBound(db(), u"Insert Into MemberInfo (CustomerID) Values (:a)"_s, {{u":a"_s, kept}});
+    runBound(db(), u"Update CustomerInfo Set IsMember='1' Where CustomerID In (:a, :b)"_s, {{u":a"_s, flagged}, {u":b"_s, kept}});
+    QCOMPARE(Contacts::refreshMemberFlags(db()), 2); // only the two whose flag was wrong
+    QCOMPARE(Contacts::refreshMemberFlags(db()), 0);
+    QCOMPARE(count(u"Select Count(*) From CustomerInfo Where IsMember='1'"_s), 2);
+    QVERIFY(queryScalar(db(), u"Select IsMember From CustomerInfo Where CustomerID=:id"_s, {{u":id"_s, plain}}).isNull());
+
+    // Ticking "会员" in the editor makes the member row once, with the mobile number.
+    Contacts::saveContact(db(), Contacts::Customer, 1,
+                          {{u"CustomerID"_s, plain}, {u"CustomerName"_s, u"普通"_s}, {u"MobilePhone"_s, u"13900000000"_s},
+                           {u"ContactPhone"_s, u"010-1"_s}},
+                          true);
+    Contacts::saveContact(db(), Contacts::Customer, 1, {{u"CustomerID"_s, plain}, {u"CustomerName"_s, u"普通"_s}}, true);
+    QCOMPARE(count(u"Select Count(*) From MemberInfo Where CustomerID=:id"_s, {{u":id"_s, plain}}), 1);
+    QCOMPARE(QueryScalarText(db(), u"Select ContractPhone From MemberInfo Where CustomerID=:id"_s, {{u":id"_s, plain}}),
+             u"13900000000"_s);
+    QCOMPARE(QueryScalarText(db(), u"Select IsMember From CustomerInfo Where CustomerID=:id"_s, {{u":id"_s, plain}}), u"1"_s);
+}
+
+void TestMasterData::groupRules()
+{
+    const int top = Contacts::addGroup(db(), Contacts::Customer, 0, u"华北"_s, 1);
+    const int child = Contacts::addGroup(db(), Contacts::Customer, top, u"北京"_s, 1);
+    const int grandChild = Contacts::addGroup(db(), Contacts::Customer, child, u"海淀"_s, 1);
+    QCOMPARE(refusalOf([&] { Contacts::deleteGroup(db(), top); }), u"该分组下还有子分组，该分组不能被删除！"_s);
+    QVERIFY(!refusalOf([&] { Contacts::moveGroup(db(), top, grandChild); }).isEmpty());
+    const int contact = Contacts::saveContact(db(), Contacts::Customer, grandChild, {{u"CustomerName"_s, u"某公司"_s}}, false);
+    QCOMPARE(refusalOf([&] { Contacts::deleteGroup(db(), grandChild); }), u"该分组下有数据，该分组不能被删除！"_s);
+    Contacts::moveContacts(db(), {contact}, child);
+    Contacts::moveGroup(db(), grandChild, 0);
+    Contacts::deleteGroup(db(), grandChild);
+    QCOMPARE(count(u"Select Count(*) From CustomerGroup"_s), 2);
+}
+
+QTEST_MAIN(TestMasterData)
+#include "tst_masterdata.moc"
