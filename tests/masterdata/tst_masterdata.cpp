@@ -2,18 +2,23 @@
 #include "client/data/db/sqlrun.h"
 #include "client/data/masterdata/contacts.h"
 #include "client/data/masterdata/masterrecords.h"
+#include "client/masterdata/contactwindow.h"
 #include "client/masterdata/deptwindow.h"
 #include "client/masterdata/fm_companyinfo.h"
+#include "client/masterdata/fm_customeredit.h"
 #include "client/masterdata/fm_deptinfo.h"
 #include "client/masterdata/fm_storageinfo.h"
 #include "client/masterdata/storagewindow.h"
 #include "client/shell/grid/datagrid.h"
+#include "client/shell/grid/tabletree.h"
 #include "tests/mainwindow/shelltestsupport.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQueryModel>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -38,6 +43,10 @@ private Q_SLOTS:
     void customerIdByNameTakesLowestId();
     void memberFlagsFollowMembers();
     void groupRules();
+    void webAndMailAddresses_data();
+    void webAndMailAddresses();
+    void contactWindowListsAndSearches();
+    void contactPickerAndEditor();
 
 private:
     static QSqlDatabase db() { return Database::connection(); }
@@ -329,6 +338,98 @@ void TestMasterData::groupRules()
     Contacts::moveGroup(db(), grandChild, 0);
     Contacts::deleteGroup(db(), grandChild);
     QCOMPARE(count(u"Select Count(*) From CustomerGroup"_s), 2);
+}
+
+void TestMasterData::webAndMailAddresses_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("web");  // empty: not opened
+    QTest::addColumn<QString>("mail"); // empty: not sent
+    QTest::newRow("bare host") << u"www.example.cn"_s << u"http://www.example.cn"_s << QString();
+    QTest::newRow("https") << u" https://shop.example.cn/a?b=1 "_s << u"https://shop.example.cn/a?b=1"_s << QString();
+    QTest::newRow("file") << u"file:///etc/passwd"_s << QString() << QString();
+    QTest::newRow("program") << u"C:\\Windows\\system32\\cmd.exe"_s << QString() << QString();
+    QTest::newRow("other scheme") << u"javascript:alert(1)"_s << QString() << QString();
+    QTest::newRow("blank inside") << u"www.a.cn & calc"_s << QString() << QString();
+    QTest::newRow("mail") << u"li.si@example.cn"_s << QString() << u"mailto:li.si@example.cn"_s;
+    QTest::newRow("mail with query") << u"a@b.cn?cc=c@d.cn"_s << QString() << QString();
+    QTest::newRow("two mails") << u"a@b.cn;c@d.cn"_s << QString() << QString();
+}
+
+void TestMasterData::webAndMailAddresses()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, web);
+    QFETCH(QString, mail);
+    const QUrl w = Contacts::webAddress(typed);
+    QCOMPARE(w.isValid() ? w.toString() : QString(), web);
+    const QUrl m = Contacts::mailAddress(typed);
+    QCOMPARE(m.isValid() ? m.toString() : QString(), mail);
+}
+
+void TestMasterData::contactWindowListsAndSearches()
+{
+    MessageLog log;
+    {
+        ContactWindow empty(Contacts::Customer);
+        QCOMPARE(empty.model()->rowCount(), 0);
+        empty.addRecord();
+        QCOMPARE(log.texts(), QStringList{u"请先添加分组！"_s});
+    }
+    const int north = Contacts::addGroup(db(), Contacts::Customer, 0, u"华北"_s, 1);
+    const int south = Contacts::addGroup(db(), Contacts::Customer, 0, u"华南"_s, 1);
+    Contacts::saveContact(db(), Contacts::Customer, north, {{u"CustomerName"_s, u"O'Brien 商行"_s}}, false);
+    Contacts::saveContact(db(), Contacts::Customer, north, {{u"CustomerName"_s, u"北方公司"_s}, {u"ContactMan"_s, u"张三"_s}}, false);
+    Contacts::saveContact(db(), Contacts::Customer, south, {{u"CustomerName"_s, u"南方公司"_s}}, false);
+    Contacts::saveContact(db(), Contacts::Provider, north, {{u"CustomerName"_s, u"供货商"_s}}, false);
+
+    ContactWindow window(Contacts::Customer);
+    QCOMPARE(window.windowTitle(), u"客户资料"_s);
+    QCOMPARE(window.model()->rowCount(), 2); // the first group
+    window.groupTree()->selectKey(south);
+    QCOMPARE(window.model()->rowCount(), 1);
+    window.showAll();
+    QCOMPARE(window.model()->rowCount(), 3); // customers only
+    // The quick search looks in the contact man as well; a quote is only text.
+    const QList<QPair<QString, int>> searches = {{u"O'Brien"_s, 1}, {u"张三"_s, 1}, {u"公司"_s, 2}, {u"  "_s, 3}};
+    for (const auto &[typed, rows] : searches) {
+        window.quickSearchBox()->setText(typed);
+        window.quickSearch();
+        QCOMPARE(window.model()->rowCount(), rows);
+    }
+}
+
+void TestMasterData::contactPickerAndEditor()
+{
+    const int group = Contacts::addGroup(db(), Contacts::Customer, 0, u"默认"_s, 1);
+    const int first = Contacts::saveContact(db(), Contacts::Customer, group, {{u"CustomerName"_s, u"甲"_s}}, false);
+    const int second = Contacts::saveContact(db(), Contacts::Customer, group, {{u"CustomerName"_s, u"乙"_s}}, true);
+    MessageLog log;
+    const auto pick = [](const std::function<void(ContactWindow *)> &act) {
+        QTimer::singleShot(0, [act] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *window = qobject_cast<ContactWindow *>(w); window && window->isVisible()) {
+                    act(window);
+                    for (QAction *action : window->toolBar()->actions())
+                        if (action->text() == u"选择(&S)"_s)
+                            action->trigger();
+                    if (window->isVisible())
+                        window->close();
+                }
+        });
+        return PickContact(Contacts::Customer);
+    };
+    QCOMPARE(pick([second](ContactWindow *w) { w->selectKey(second); }), second);
+    QCOMPARE(pick([](ContactWindow *w) { w->grid()->view()->selectAll(); }), -1);
+    QCOMPARE(log.texts(), QStringList{u"你选择了多条记录，请选择一条记录。"_s});
+
+    // A member stays one: the box is ticked and cannot be unticked.
+    Fm_CustomerEdit member(Contacts::Customer, group, second);
+    QVERIFY(member.memberBox()->isChecked());
+    QVERIFY(!member.memberBox()->isEnabled());
+    Fm_CustomerEdit plain(Contacts::Customer, group, first);
+    QVERIFY(plain.memberBox()->isEnabled());
+    QVERIFY(!Fm_CustomerEdit(Contacts::Provider, group, 0).memberBox());
 }
 
 QTEST_MAIN(TestMasterData)

@@ -7,6 +7,7 @@
 #include "client/data/masterdata/recorduses.h"
 
 #include <QDate>
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 using namespace Qt::Literals::StringLiterals;
@@ -158,6 +159,34 @@ void moveContacts(const QSqlDatabase &db, const QList<int> &customerIds, int gro
     tx.commit();
 }
 
+QUrl webAddress(const QString &typed)
+{
+    const QString text = typed.trimmed();
+    if (text.isEmpty() || text.contains(QRegularExpression(u"\\s"_s)))
+        return {};
+    QUrl url(text, QUrl::StrictMode);
+    if (url.scheme().isEmpty() || !text.contains(u"://"_s))
+        url = QUrl(u"http://"_s + text, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    // A name before "@" would let "http://bank.cn@elsewhere" pass for the bank.
+    if (!url.isValid() || (scheme != u"http"_s && scheme != u"https"_s) || url.host().isEmpty() || !url.userInfo().isEmpty())
+        return {};
+    return url;
+}
+
+QUrl mailAddress(const QString &typed)
+{
+    const QString address = typed.trimmed();
+    // One address: no blanks, no second address, no query that could add a body or more recipients.
+    static const QRegularExpression oneAddress(u"^[^\\s@?&,;:<>\"/]+@[^\\s@?&,;:<>\"/]+\\.[^\\s@?&,;:<>\"/]+$"_s);
+    if (!oneAddress.match(address).hasMatch())
+        return {};
+    QUrl url;
+    url.setScheme(u"mailto"_s);
+    url.setPath(address);
+    return url;
+}
+
 int addGroup(const QSqlDatabase &db, int kind, int parentId, const QString &name, int userId)
 {
     Transaction tx(db);
@@ -168,6 +197,11 @@ int addGroup(const QSqlDatabase &db, int kind, int parentId, const QString &name
                                     {u":now"_s, Dialect::serverNow(db)}});
     tx.commit();
     return id;
+}
+
+int parentGroup(const QSqlDatabase &db, int groupId)
+{
+    return queryScalar(db, u"Select ParentGroupID From CustomerGroup Where GroupID=:id"_s, {{u":id"_s, groupId}}).toInt();
 }
 
 void renameGroup(const QSqlDatabase &db, int groupId, const QString &name)

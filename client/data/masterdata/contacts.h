@@ -3,6 +3,7 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QUrl>
 #include <QVariantMap>
 
 // Providers (kind 1), customers (2) and business contacts (3): rows of CustomerInfo in
@@ -37,8 +38,16 @@ void deleteContacts(const QSqlDatabase &db, const QList<int> &customerIds);
 // Moves contacts into a group.
 void moveContacts(const QSqlDatabase &db, const QList<int> &customerIds, int groupId);
 
+// What "打开网站" may open: an http or https address (a bare "www.example.cn" is taken as
+// http). Anything else (a file, a program, another scheme) gives an invalid QUrl.
+QUrl webAddress(const QString &typed);
+// The "mailto:" address of one e-mail address; an invalid QUrl when the text is not one.
+QUrl mailAddress(const QString &typed);
+
 // Groups. `parentId` 0 is the top level. Returns the new GroupID.
 int addGroup(const QSqlDatabase &db, int kind, int parentId, const QString &name, int userId);
+// The group's parent (0 at the top level or when it is gone).
+int parentGroup(const QSqlDatabase &db, int groupId);
 void renameGroup(const QSqlDatabase &db, int groupId, const QString &name);
 // Refused while the group holds contacts or sub-groups.
 void deleteGroup(const QSqlDatabase &db, int groupId);

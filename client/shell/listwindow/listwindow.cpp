@@ -21,6 +21,7 @@
 #include <QDateEdit>
 #include <QEventLoop>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -255,6 +256,39 @@ int ListWindow::currentKey() const
     return m_keyField.isEmpty() ? 0 : m_grid->currentValue(m_keyField).toInt();
 }
 
+QList<int> ListWindow::selectedKeys() const
+{
+    QList<int> keys;
+    if (m_keyField.isEmpty())
+        return keys;
+    QList<int> rows;
+    if (QItemSelectionModel *selection = m_grid->view()->selectionModel())
+        for (const QModelIndex &index : selection->selectedRows())
+            rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    for (int row : std::as_const(rows))
+        keys << m_grid->gridModel()->value(row, m_keyField).toInt();
+    if (keys.isEmpty() && m_grid->currentRow() >= 0)
+        keys << currentKey();
+    return keys;
+}
+
+void ListWindow::setMultiSelection(bool on)
+{
+    m_grid->view()->setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+void ListWindow::setSidePanel(QWidget *panel, int width)
+{
+    auto *outer = qobject_cast<QVBoxLayout *>(layout());
+    auto *splitter = new QSplitter(Qt::Horizontal, this);
+    outer->replaceWidget(m_grid, splitter);
+    splitter->addWidget(panel);
+    splitter->addWidget(m_grid);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({width, qMax(width, this->width() - width)});
+}
+
 QVariant ListWindow::currentValue(const QString &field) const
 {
     return m_grid->currentValue(field);
@@ -460,6 +494,8 @@ void ListWindow::setSelectionMode(bool on)
     m_toolBar->insertAction(m_exit, m_choose);
     connect(m_choose, &QAction::triggered, this, [this] {
         if (m_grid->currentRow() < 0)
+            return;
+        if (m_chooseRule && !m_chooseRule())
             return;
         m_chosenKey = currentKey();
         closeWindow();
