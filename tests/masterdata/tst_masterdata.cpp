@@ -1,5 +1,6 @@
 #include "client/data/db/refusal.h"
 #include "client/data/db/sqlrun.h"
+#include "client/data/masterdata/contactexchange.h"
 #include "client/data/masterdata/contacts.h"
 #include "client/data/masterdata/masterrecords.h"
 #include "client/masterdata/contactwindow.h"
@@ -20,6 +21,7 @@
 #include <QSqlQueryModel>
 #include <QTableView>
 #include <QTest>
+#include <QStringEncoder>
 #include <QTimer>
 #include <QToolBar>
 
@@ -46,6 +48,11 @@ private Q_SLOTS:
     void webAndMailAddresses_data();
     void webAndMailAddresses();
     void contactWindowListsAndSearches();
+    void vcardsRead_data();
+    void vcardsRead();
+    void brokenVCardImportsNothing();
+    void vcardsRoundTrip();
+    void importIsOneTransaction();
     void contactPickerAndEditor();
 
 private:
@@ -430,6 +437,129 @@ void TestMasterData::contactPickerAndEditor()
     Fm_CustomerEdit plain(Contacts::Customer, group, first);
     QVERIFY(plain.memberBox()->isEnabled());
     QVERIFY(!Fm_CustomerEdit(Contacts::Provider, group, 0).memberBox());
+}
+
+namespace {
+QByteArray gbkQuotedPrintable(const QString &text)
+{
+    QStringEncoder gbk("GBK");
+    const QByteArray bytes = gbk.encode(text);
+    QByteArray out;
+    for (char c : bytes)
+        out += '=' + QByteArray::number(uchar(c), 16).rightJustified(2, '0').toUpper();
+    return out;
+}
+}
+
+void TestMasterData::vcardsRead_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QVariantMap>("expected");
+    // Outlook 2003 style: 2.1, GBK in quoted-printable with a soft line break, bare types.
+    const QByteArray name = gbkQuotedPrintable(u"张伟"_s);
+    const QByteArray company = gbkQuotedPrintable(u"北京岚溪贸易有限公司"_s);
+    QTest::newRow("2.1 gbk qp") << QByteArray("BEGIN:VCARD\r\nVERSION:2.1\r\n"
+                                              "N;CHARSET=GBK;ENCODING=QUOTED-PRINTABLE:" + gbkQuotedPrintable(u"张"_s) + ";"
+                                              + gbkQuotedPrintable(u"伟"_s) + "\r\n"
+                                              "FN;CHARSET=GBK;ENCODING=QUOTED-PRINTABLE:" + name + "\r\n"
+                                              "ORG;CHARSET=GBK;ENCODING=QUOTED-PRINTABLE:" + company.left(30) + "=\r\n"
+                                              + company.mid(30) + ";\r\n"
+                                              "TEL;WORK;VOICE:010-62345678\r\n"
+                                              "TEL;CELL;VOICE:13812345678\r\n"
+                                              "TEL;PAGER:96001234\r\n"
+                                              "TEL;WORK;FAX:010-62345679\r\n"
+                                              "EMAIL;PREF;INTERNET:zhangwei@example.cn\r\n"
+                                              "END:VCARD\r\n")
+                                << QVariantMap{{u"CustomerName"_s, u"北京岚溪贸易有限公司"_s}, {u"ContactMan"_s, u"张伟"_s},
+                                               {u"ContactPhone"_s, u"010-62345678"_s}, {u"MobilePhone"_s, u"13812345678"_s},
+                                               {u"FaxNum"_s, u"010-62345679"_s}, {u"Email"_s, u"zhangwei@example.cn"_s},
+                                               {u"Remark"_s, u"传呼机:96001234"_s}};
+    // Apple style: 3.0, folded lines, an embedded photo, escaped commas, a long street.
+    QTest::newRow("3.0 folded photo") << QByteArray("BEGIN:VCARD\nVERSION:3.0\nN:Li;Na;;;\nFN:Li Na\n"
+                                                    "ORG:Pelda Trading\\, Ltd.;Sales\n"
+                                                    "item1.EMAIL;type=INTERNET;type=pref:li.na@\n example.com\n"
+                                                    "TEL;type=CELL;type=VOICE;type=pref:+86 139 0000 0000\n"
+                                                    "PHOTO;ENCODING=b;TYPE=JPEG:/9j/4AAQSkZJRgABAQAAAQABAAD\n"
+                                                    " /2wBDAAgGBgcGBQgHBwcJCQgKDAoIDAsLDA==\n"
+                                                    "item2.ADR;type=WORK:;;88 Zhongguancun Street\\, Building 5;Beijing;;100080;China\n"
+                                                    "NOTE:first line\\nsecond\n"
+                                                    "END:VCARD\n")
+                                      << QVariantMap{{u"CustomerName"_s, u"Pelda Trading, Ltd."_s}, {u"ContactMan"_s, u"Li Na"_s},
+                                                     {u"Email"_s, u"li.na@example.com"_s}, {u"MobilePhone"_s, u"+86 139 0000 0000"_s},
+                                                     {u"Address"_s, u"88 Zhongguancun Street, Building 5 Beijing China"_s},
+                                                     {u"ZipCode"_s, u"100080"_s}, {u"Remark"_s, u"first line\nsecond"_s}};
+    // 4.0: typed TEL as tel: URIs in quoted type lists, UTF-8 text, a zip longer than six.
+    QTest::newRow("4.0 typed") << QByteArray("BEGIN:VCARD\r\nVERSION:4.0\r\nFN:王芳\r\n"
+                                             "TEL;VALUE=uri;TYPE=\"voice,work\":tel:+86-21-5555-0101\r\n"
+                                             "TEL;VALUE=uri;TYPE=\"cell\":tel:+86-138-0000-1111\r\n"
+                                             "TEL;TYPE=fax:tel:+86-21-5555-0102\r\n"
+                                             "ADR;TYPE=work;LABEL=\"上海\":;;浦东新区世纪大道100号;上海;;2001200;中国\r\n"
+                                             "URL:https://wangfang.example.cn\r\n"
+                                             "END:VCARD\r\n")
+                               << QVariantMap{{u"CustomerName"_s, u"王芳"_s}, {u"ContactMan"_s, u"王芳"_s},
+                                              {u"ContactPhone"_s, u"+86-21-5555-0101"_s}, {u"MobilePhone"_s, u"+86-138-0000-1111"_s},
+                                              {u"FaxNum"_s, u"+86-21-5555-0102"_s}, {u"Address"_s, u"浦东新区世纪大道100号 上海 中国"_s},
+                                              {u"ZipCode"_s, u"200120"_s}, {u"Url"_s, u"https://wangfang.example.cn"_s}};
+    // Widths of the address book: a display name over 30 characters is cut.
+    QTest::newRow("cut widths") << QByteArray("BEGIN:VCARD\nVERSION:3.0\nFN:" + QByteArray(40, 'x') + "\nTEL;TYPE=WORK:"
+                                              + QByteArray(25, '1') + "\nEND:VCARD\n")
+                                << QVariantMap{{u"CustomerName"_s, QString(40, u'x')}, {u"ContactMan"_s, QString(30, u'x')},
+                                               {u"ContactPhone"_s, QString(20, u'1')}};
+}
+
+void TestMasterData::vcardsRead()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QVariantMap, expected);
+    const ContactExchange::VCardResult result = ContactExchange::readVCards(file);
+    QVERIFY2(result.ok(), qPrintable(result.error));
+    QCOMPARE(result.rows.size(), 1);
+    QCOMPARE(result.rows.first(), expected);
+}
+
+void TestMasterData::brokenVCardImportsNothing()
+{
+    const QList<QByteArray> broken = {
+        "BEGIN:VCARD\nVERSION:3.0\nFN:甲\nEND:VCARD\nBEGIN:VCARD\nVERSION:3.0\nFN:乙\n",     // second never ends
+        "BEGIN:VCARD\nFN:甲\nEND:VCARD\nFN:stray\n",                                           // outside a card
+        "BEGIN:VCARD\nFN:甲\nthis line has no colon\nEND:VCARD\n",
+    };
+    for (const QByteArray &file : broken) {
+        const ContactExchange::VCardResult result = ContactExchange::readVCards(file);
+        QVERIFY(!result.ok());
+        QVERIFY(result.rows.isEmpty());
+        QVERIFY2(result.error.contains(u"行"_s), qPrintable(result.error));
+    }
+}
+
+void TestMasterData::vcardsRoundTrip()
+{
+    const QVariantMap contact{{u"CustomerName"_s, u"岚溪贸易; 分公司, 华北"_s}, {u"ContactMan"_s, u"赵六"_s},
+                              {u"MobilePhone"_s, u"13900001111"_s}, {u"Address"_s, QString(60, u'路')},
+                              {u"ZipCode"_s, u"100080"_s}, {u"Remark"_s, u"两行\n备注"_s}};
+    const QByteArray file = ContactExchange::writeVCards({contact});
+    for (const QByteArray &line : file.split('\n'))
+        QVERIFY(line.size() <= 76);
+    const ContactExchange::VCardResult back = ContactExchange::readVCards(file);
+    QVERIFY2(back.ok(), qPrintable(back.error));
+    QCOMPARE(back.rows.size(), 1);
+    QCOMPARE(back.rows.first().value(u"CustomerName"_s).toString(), contact.value(u"CustomerName"_s).toString());
+    QCOMPARE(back.rows.first().value(u"Address"_s).toString(), QString(60, u'路'));
+    QCOMPARE(back.rows.first().value(u"Remark"_s).toString(), u"两行\n备注"_s);
+}
+
+void TestMasterData::importIsOneTransaction()
+{
+    const int group = Contacts::addGroup(db(), Contacts::Provider, 0, u"导入"_s, 1);
+    const QList<QVariantMap> rows{{{u"CustomerName"_s, u"甲供应商"_s}, {u"ZipCode"_s, QString(30, u'1')}},
+                                  {{u"CustomerName"_s, QString()}, {u"ContactMan"_s, QString()}},
+                                  {{u"CustomerName"_s, u"乙供应商"_s}, {u"ContactMan"_s, QString(50, u'人')}}};
+    QCOMPARE(ContactExchange::importContacts(db(), Contacts::Provider, group, rows, 2), 2);
+    QCOMPARE(QueryScalarText(db(), u"Select ZipCode From CustomerInfo Where CustomerName='甲供应商'"_s), QString(20, u'1'));
+    const QList<QVariantMap> bad{{{u"CustomerName"_s, u"丙供应商"_s}}, {{u"ContactMan"_s, u"无名"_s}}};
+    QCOMPARE(refusalOf([&] { ContactExchange::importContacts(db(), Contacts::Provider, group, bad, 2); }),
+             u"第3行没有名称，导入出错，没有导入任何记录。"_s);
+    QCOMPARE(count(u"Select Count(*) From CustomerInfo"_s), 2);
 }
 
 QTEST_MAIN(TestMasterData)
