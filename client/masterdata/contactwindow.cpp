@@ -3,19 +3,28 @@
 #include "client/data/auth/currentuser.h"
 #include "client/data/db/database.h"
 #include "client/data/db/refusal.h"
+#include "client/data/masterdata/contactexchange.h"
 #include "client/data/masterdata/contacts.h"
 #include "client/masterdata/fm_customeredit.h"
 #include "client/masterdata/fm_customersearch.h"
+#include "client/masterdata/fm_exportaddress.h"
+#include "client/masterdata/fm_mapfield.h"
 #include "client/shell/grid/datagrid.h"
 #include "client/shell/grid/tabletree.h"
+#include "client/shell/helpers/dataaction.h"
 #include "client/shell/helpers/shellmessages.h"
 
 #include <QAction>
 #include <QDesktopServices>
+#include <QFile>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSaveFile>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
@@ -25,6 +34,8 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 const auto NeedGroup = u"请先添加分组！"_s;
 const auto ContactList = u"Select * From CustomerInfo Where 2>1"_s;
+// An address book of many thousand cards stays far below this; anything larger is not one.
+constexpr qint64 MaxVCardFile = 64LL * 1024 * 1024;
 }
 
 QString ContactWindow::kindTitle(int kind)
@@ -70,6 +81,14 @@ ContactWindow::ContactWindow(int kind, QWidget *parent, bool picker)
     addCommand({u"添加(&A)"_s, u"添加(&A)"_s, [this] { addRecord(); }});
     addCommand({u"修改(&E) "_s, u"修改(&E)"_s, [this] { editRecord(); }, hasRow});
     addCommand({u"删除(&D)"_s, u"删除(&D)"_s, [this] { deleteRecords(); }, hasRow});
+    ListCommand importCommand{u"导入(&I)"_s, {}, [this] { askImportVCard(); }};
+    importCommand.dropDown = {{u"导入vCard文件(*.vcf)"_s, [this] { askImportVCard(); }},
+                              {u"导入Excel文件(*.xls)"_s, [this] { askImportExcel(); }}};
+    addCommand(importCommand);
+    ListCommand exportCommand{u"导出(&O)"_s, {}, [this] { exportWorkbook(); }};
+    exportCommand.dropDown = {{u"导出Excel文件(*.xlsx)"_s, [this] { exportWorkbook(); }},
+                              {u"导出vCard文件(*.vcf)"_s, [this] { askExportVCard(); }}};
+    addCommand(exportCommand);
     addCommand({u"查询(&F)"_s, {}, [this] { searchDialog(); }});
     addCommand({u"显示全部"_s, {}, [this] { showAll(); }});
     addMenuSeparator();
@@ -263,6 +282,102 @@ void ContactWindow::deleteRecords()
     if (ids.isEmpty())
         return;
     runAction(u"您确信要删除所选记录吗？"_s, [ids] { Contacts::deleteContacts(Database::connection(), ids); });
+}
+
+void ContactWindow::askImportVCard()
+{
+    if (!requireGroup())
+        return;
+    const QString name = QFileDialog::getOpenFileName(this, u"导入vCard文件"_s, {}, u"vCard名片文件(*.vcf)"_s);
+    if (!name.isEmpty())
+        importVCardFile(name);
+}
+
+void ContactWindow::askImportExcel()
+{
+    if (!requireGroup())
+        return;
+    const QString name = QFileDialog::getOpenFileName(this, u"导入Excel文件"_s, {}, u"Excel文件(*.xls *.xlsx)"_s);
+    if (!name.isEmpty())
+        importExcelFile(name);
+}
+
+void ContactWindow::askExportVCard()
+{
+    if (selectedKeys().isEmpty())
+        return;
+    const QString name = QFileDialog::getSaveFileName(this, u"导出vCard文件"_s, u"地址本.vcf"_s, u"vCard名片文件(*.vcf)"_s);
+    if (!name.isEmpty())
+        exportVCardFile(name);
+}
+
+void ContactWindow::importVCardFile(const QString &fileName)
+{
+    if (!requireGroup())
+        return;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxVCardFile) {
+        ShellMessages::warn(this, u"无法读取文件"_s + fileName);
+        return;
+    }
+    const ContactExchange::VCardResult cards = ContactExchange::readVCards(file.readAll());
+    if (!cards.ok()) {
+        ShellMessages::warn(this, cards.error);
+        return;
+    }
+    int added = 0;
+    const int group = currentGroupId();
+    if (DataAction::succeeded(DataAction::run(this, {}, [this, &cards, &added, group] {
+            added = ContactExchange::importContacts(Database::connection(), m_kind, group, cards.rows);
+        }))) {
+        showGroup();
+        ShellMessages::inform(this, u"已导入%1条记录。"_s.arg(added));
+    }
+}
+
+void ContactWindow::importExcelFile(const QString &fileName)
+{
+    if (!requireGroup())
+        return;
+    Fm_MapField map(m_kind, currentGroupId(), this);
+    if (!map.openWorkbook(fileName))
+        return;
+    if (map.exec() == QDialog::Accepted)
+        showGroup();
+}
+
+void ContactWindow::exportWorkbook()
+{
+    const int current = currentKey();
+    Fm_ExportAddress wizard(model(), this);
+    wizard.exec();
+    selectKey(current);
+}
+
+bool ContactWindow::exportVCardFile(const QString &fileName)
+{
+    QList<QVariantMap> contacts;
+    const QList<int> keys = selectedKeys();
+    for (int row = 0; row < model()->rowCount(); ++row) {
+        const QSqlRecord record = model()->record(row);
+        if (!keys.contains(record.value(u"CustomerID"_s).toInt()))
+            continue;
+        // By the columns' own spelling: PostgreSQL hands the names back in lower case.
+        QVariantMap contact;
+        for (const QString &column : Contacts::editableColumns())
+            contact.insert(column, record.value(column));
+        contacts << contact;
+    }
+    if (contacts.isEmpty())
+        return false;
+    // Written whole under a temporary name first, so a failed write leaves no half file.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(ContactExchange::writeVCards(contacts)) < 0 || !file.commit()) {
+        ShellMessages::warn(this, u"无法写入文件"_s + fileName);
+        return false;
+    }
+    ShellMessages::inform(this, u"数据已导出到"_s + fileName);
+    return true;
 }
 
 void ContactWindow::openWebsite()

@@ -30,6 +30,13 @@ public:
     void searchDialog();
     void showAll();
     void quickSearch();
+    // "导入(&I)": the file's contacts go into the current group, all or none.
+    void importVCardFile(const QString &fileName);
+    void importExcelFile(const QString &fileName);
+    // "导出(&O)": the listed contacts to a workbook (Fm_ExportAddress), or the selected ones
+    // to a vCard file.
+    void exportWorkbook();
+    bool exportVCardFile(const QString &fileName);
     void openWebsite();
     void sendMail();
     // Group commands; `child` adds below the current group instead of beside it.
@@ -47,6 +54,9 @@ protected:
 private:
     enum class Listing { Group, All, Quick, Search };
     int currentGroupId() const;
+    void askImportVCard();
+    void askImportExcel();
+    void askExportVCard();
     bool requireGroup();
 
     int m_kind;

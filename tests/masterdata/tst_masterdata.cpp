@@ -7,6 +7,10 @@
 #include "client/masterdata/deptwindow.h"
 #include "client/masterdata/fm_companyinfo.h"
 #include "client/masterdata/fm_customeredit.h"
+#include "client/masterdata/fm_exportaddress.h"
+#include "client/masterdata/fm_mapfield.h"
+#include "client/data/spreadsheet/sheetreader.h"
+#include "client/reports/import/fieldmapgrid.h"
 #include "client/masterdata/fm_deptinfo.h"
 #include "client/masterdata/fm_storageinfo.h"
 #include "client/masterdata/storagewindow.h"
@@ -20,6 +24,7 @@
 #include <QPushButton>
 #include <QSqlQueryModel>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QStringEncoder>
 #include <QTimer>
@@ -53,6 +58,7 @@ private Q_SLOTS:
     void brokenVCardImportsNothing();
     void vcardsRoundTrip();
     void importIsOneTransaction();
+    void contactFilesOutAndIn();
     void contactPickerAndEditor();
 
 private:
@@ -560,6 +566,54 @@ void TestMasterData::importIsOneTransaction()
     QCOMPARE(refusalOf([&] { ContactExchange::importContacts(db(), Contacts::Provider, group, bad, 2); }),
              u"第3行没有名称，导入出错，没有导入任何记录。"_s);
     QCOMPARE(count(u"Select Count(*) From CustomerInfo"_s), 2);
+}
+
+void TestMasterData::contactFilesOutAndIn()
+{
+    QTemporaryDir dir;
+    const int from = Contacts::addGroup(db(), Contacts::Provider, 0, u"原有"_s, 1);
+    const int to = Contacts::addGroup(db(), Contacts::Provider, 0, u"导入"_s, 1);
+    Contacts::saveContact(db(), Contacts::Provider, from, {{u"CustomerName"_s, u"甲厂"_s}, {u"ContactMan"_s, u"老王"_s}}, false);
+    Contacts::saveContact(db(), Contacts::Provider, from, {{u"CustomerName"_s, u"乙厂"_s}, {u"MobilePhone"_s, u"139"_s}}, false);
+    MessageLog log;
+    ContactWindow window(Contacts::Provider);
+    QCOMPARE(window.model()->rowCount(), 2);
+
+    // The workbook: a name is required, then at least one field.
+    Fm_ExportAddress wizard(window.model());
+    wizard.next();
+    QCOMPARE(wizard.step(), 1);
+    wizard.fileNameEdit()->setText(dir.filePath(u"地址本"_s));
+    wizard.next();
+    QCOMPARE(wizard.step(), 2);
+    wizard.next();
+    wizard.setFieldChecked(u"CustomerName"_s, true);
+    wizard.setFieldChecked(u"ContactMan"_s, true);
+    wizard.next();
+    QCOMPARE(log.texts().mid(0, 2), (QStringList{u"请先输入要导出的文件名!"_s, u"请选择要输出的列"_s}));
+    const QString book = dir.filePath(u"地址本.xlsx"_s);
+    const SheetReadResult read = readFirstWorksheet(book);
+    QVERIFY(read.ok());
+    QCOMPARE(read.sheet.rows.value(0), (QStringList{u"名称"_s, u"联系人"_s}));
+    QCOMPARE(read.sheet.rows.value(1), (QStringList{u"甲厂"_s, u"老王"_s}));
+    QCOMPARE(read.sheet.rowCount(), 3);
+
+    // Back in through the map: titles pick their fields by caption.
+    Fm_MapField map(Contacts::Provider, to);
+    QVERIFY(map.openWorkbook(book));
+    QCOMPARE(map.mapGrid()->targetFor(1), 2);
+    QVERIFY(map.import());
+    QCOMPARE(count(u"Select Count(*) From CustomerInfo Where GroupID=:g And ContactMan='老王'"_s, {{u":g"_s, to}}), 1);
+
+    // The selected contacts as vCards, and read back into the other group.
+    window.grid()->view()->selectAll();
+    const QString cards = dir.filePath(u"selected.vcf"_s);
+    QVERIFY(window.exportVCardFile(cards));
+    window.groupTree()->selectKey(to);
+    window.importVCardFile(cards);
+    QCOMPARE(count(u"Select Count(*) From CustomerInfo Where GroupID=:g"_s, {{u":g"_s, to}}), 4);
+    QCOMPARE(count(u"Select Count(*) From CustomerInfo Where GroupID=:g And MobilePhone='139'"_s, {{u":g"_s, to}}), 1);
+    QCOMPARE(window.model()->rowCount(), 4);
 }
 
 QTEST_MAIN(TestMasterData)
