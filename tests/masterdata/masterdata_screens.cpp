@@ -2,9 +2,13 @@
 // saves each as a PNG into the folder given.
 #include "client/data/db/database.h"
 #include "client/data/db/sqlrun.h"
+#include "client/data/masterdata/contacts.h"
 #include "client/data/masterdata/masterrecords.h"
 #include "client/data/schema/schema.h"
+#include "client/masterdata/contactwindow.h"
 #include "client/masterdata/deptwindow.h"
+#include "client/masterdata/fm_customeredit.h"
+#include "client/masterdata/fm_exportaddress.h"
 #include "client/masterdata/fm_companyinfo.h"
 #include "client/masterdata/fm_deptinfo.h"
 #include "client/masterdata/fm_storageinfo.h"
@@ -15,6 +19,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QSqlQueryModel>
 #include <QTemporaryDir>
 
 using namespace Qt::Literals::StringLiterals;
@@ -69,6 +75,28 @@ int main(int argc, char **argv)
     shoot(&dept, u"department-editor.png"_s);
     Fm_CompanyInfo company;
     shoot(&company, u"company.png"_s);
+
+    const int north = Contacts::addGroup(db, Contacts::Customer, 0, u"华北客户"_s, 1);
+    Contacts::addGroup(db, Contacts::Customer, north, u"北京"_s, 1);
+    Contacts::addGroup(db, Contacts::Customer, 0, u"华南客户"_s, 1);
+    const QStringList names{u"北京岚溪贸易有限公司"_s, u"天津海河商贸"_s, u"石家庄华北五金"_s, u"保定电子器材行"_s};
+    for (int i = 0; i < names.size(); ++i)
+        Contacts::saveContact(db, Contacts::Customer, north,
+                              {{u"CustomerName"_s, names.at(i)}, {u"ContactMan"_s, QStringList{u"张伟"_s, u"李娜"_s, u"王芳"_s, u"刘洋"_s}.at(i)},
+                               {u"ContactPhone"_s, u"010-6234567%1"_s.arg(i)}, {u"MobilePhone"_s, u"1381234567%1"_s.arg(i)},
+                               {u"Address"_s, u"北京市海淀区中关村大街%1号"_s.arg(i + 1)}, {u"ZipCode"_s, u"100080"_s},
+                               {u"Url"_s, u"www.example%1.cn"_s.arg(i)}, {u"Email"_s, u"sales%1@example.cn"_s.arg(i)}},
+                              i % 2 == 0);
+    ContactWindow contacts(Contacts::Customer);
+    contacts.resize(1200, 560);
+    shoot(&contacts, u"contacts.png"_s);
+    Fm_CustomerEdit customer(Contacts::Customer, north, contacts.currentKey());
+    shoot(&customer, u"customer-editor.png"_s);
+    Fm_ExportAddress exporter(contacts.model());
+    exporter.fileNameEdit()->setText(u"/tmp/地址本.xlsx"_s);
+    exporter.next();
+    exporter.checkAll(true);
+    shoot(&exporter, u"export-address.png"_s);
     Database::close();
     return 0;
 }
