@@ -140,6 +140,10 @@ ContactWindow::ContactWindow(int kind, QWidget *parent, bool picker)
     if (picker) {
         setSelectionMode(true);
         setChooseRule([this] {
+            if (model()->rowCount() == 0) {
+                ShellMessages::inform(this, u"无记录"_s);
+                return false;
+            }
             if (selectedKeys().size() > 1) {
                 ShellMessages::inform(this, u"你选择了多条记录，请选择一条记录。"_s);
                 return false;

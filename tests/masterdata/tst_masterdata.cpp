@@ -415,8 +415,6 @@ void TestMasterData::contactWindowListsAndSearches()
 void TestMasterData::contactPickerAndEditor()
 {
     const int group = Contacts::addGroup(db(), Contacts::Customer, 0, u"默认"_s, 1);
-    const int first = Contacts::saveContact(db(), Contacts::Customer, group, {{u"CustomerName"_s, u"甲"_s}}, false);
-    const int second = Contacts::saveContact(db(), Contacts::Customer, group, {{u"CustomerName"_s, u"乙"_s}}, true);
     MessageLog log;
     const auto pick = [](const std::function<void(ContactWindow *)> &act) {
         QTimer::singleShot(0, [act] {
@@ -432,9 +430,12 @@ void TestMasterData::contactPickerAndEditor()
         });
         return PickContact(Contacts::Customer);
     };
+    QCOMPARE(pick([](ContactWindow *) {}), -1);
+    const int first = Contacts::saveContact(db(), Contacts::Customer, group, {{u"CustomerName"_s, u"甲"_s}}, false);
+    const int second = Contacts::saveContact(db(), Contacts::Customer, group, {{u"CustomerName"_s, u"乙"_s}}, true);
     QCOMPARE(pick([second](ContactWindow *w) { w->selectKey(second); }), second);
     QCOMPARE(pick([](ContactWindow *w) { w->grid()->view()->selectAll(); }), -1);
-    QCOMPARE(log.texts(), QStringList{u"你选择了多条记录，请选择一条记录。"_s});
+    QCOMPARE(log.texts().join(u'|'), u"无记录|你选择了多条记录，请选择一条记录。"_s);
 
     // A member stays one: the box is ticked and cannot be unticked.
     Fm_CustomerEdit member(Contacts::Customer, group, second);

@@ -372,7 +372,7 @@ void ListWindow::refreshCommands()
             action->setEnabled(on);
     }
     if (m_choose)
-        m_choose->setEnabled(m_grid->currentRow() >= 0);
+        m_choose->setEnabled(m_chooseRule || m_grid->currentRow() >= 0); // a rule may explain an empty list
 }
 
 void ListWindow::showMenu(const QPoint &pos)
@@ -493,9 +493,10 @@ void ListWindow::setSelectionMode(bool on)
     m_choose = new QAction(u"选择(&S)"_s, this);
     m_toolBar->insertAction(m_exit, m_choose);
     connect(m_choose, &QAction::triggered, this, [this] {
-        if (m_grid->currentRow() < 0)
-            return;
+        // The rule is asked on an empty list as well, so it can say why nothing was chosen.
         if (m_chooseRule && !m_chooseRule())
+            return;
+        if (m_grid->currentRow() < 0)
             return;
         m_chosenKey = currentKey();
         closeWindow();

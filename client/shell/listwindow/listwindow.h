@@ -147,7 +147,8 @@ protected:
     void addPeriodSearch(const QList<PeriodEntry> &entries = billListPeriods(), Period initial = Period::ThisMonth);
     // Selection mode (see chooseKey()).
     void setSelectionMode(bool on);
-    // Asked before "选择(&S)" closes the window: false (after telling the user why) keeps it open.
+    // Asked before "选择(&S)" closes the window, also on an empty list: false (after telling
+    // the user why) keeps it open.
     void setChooseRule(std::function<bool()> rule) { m_chooseRule = std::move(rule); }
     // Several rows may be selected at once (selectedKeys()).
     void setMultiSelection(bool on);
