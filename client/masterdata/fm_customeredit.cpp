@@ -88,3 +88,31 @@ bool Fm_CustomerEdit::save()
     }
     return false;
 }
+
+void Fm_CustomerEdit::viewContact(int customerId, QWidget *parent)
+{
+    int kind = Contacts::Customer;
+    try {
+        const QVariant stored = queryScalar(Database::connection(), u"Select CustomerKind From CustomerInfo Where CustomerID=:id"_s,
+                                            {{u":id"_s, customerId}});
+        if (!stored.isNull())
+            kind = stored.toInt();
+    } catch (const DbError &failure) {
+        ShellMessages::dbError(parent, failure);
+        return;
+    }
+    Fm_CustomerEdit view(kind, 0, customerId, parent);
+    view.makeViewOnly();
+    view.exec();
+}
+
+void Fm_CustomerEdit::makeViewOnly()
+{
+    connect(addButton(u"关闭(&C)"_s, true), &QPushButton::clicked, this, &QDialog::reject);
+    setClosed(true);
+    for (QPushButton *button : findChildren<QPushButton *>())
+        if (button->text() != u"关闭(&C)"_s)
+            button->hide();
+    if (m_member)
+        m_member->setEnabled(false);
+}

@@ -14,8 +14,12 @@ public:
 
     int customerId() const { return m_customerId; }
     QCheckBox *memberBox() const { return m_member; }
+    // Read-only, with "关闭(&C)" alone (the member window shows a member's contact so).
+    static void viewContact(int customerId, QWidget *parent = nullptr);
     // "确定(&O)": false (and the editor stays) when the name is empty or saving failed.
     bool save();
+
+    void makeViewOnly();
 
 private:
     int m_kind;

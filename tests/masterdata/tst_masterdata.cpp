@@ -444,6 +444,16 @@ void TestMasterData::contactPickerAndEditor()
     Fm_CustomerEdit plain(Contacts::Customer, group, first);
     QVERIFY(plain.memberBox()->isEnabled());
     QVERIFY(!Fm_CustomerEdit(Contacts::Provider, group, 0).memberBox());
+
+    // Viewing: titled by the contact's kind, nothing editable, nothing saved.
+    QTimer::singleShot(0, [] {
+        auto *view = qobject_cast<Fm_CustomerEdit *>(QApplication::activeModalWidget());
+        QVERIFY(view);
+        QCOMPARE(view->windowTitle(), u"客户资料"_s);
+        QVERIFY(!view->fieldWidget(u"CustomerName"_s)->isEnabled());
+        view->reject();
+    });
+    Fm_CustomerEdit::viewContact(first);
 }
 
 namespace {
