@@ -432,6 +432,8 @@ QWidget *MainWindow::openWindow(const QString &key)
             delete window.data();
         } else {
             window->setAttribute(Qt::WA_DeleteOnClose);
+            // Made with the main window as parent, it would otherwise sit inside it as a child.
+            window->setWindowFlag(Qt::Window, true);
             window->setWindowModality(Qt::ApplicationModal);
             window->show();
         }

@@ -3,7 +3,7 @@
 #include "client/data/db/database.h"
 #include "client/data/db/sqlrun.h"
 #include "client/data/schema/schema.h"
-#include "client/masterdata/storagelistwindow.h"
+#include "tests/kit/storagedemolist.h"
 #include "client/reports/designer/layoutcanvas.h"
 #include "client/reports/designer/reportdesign.h"
 #include "client/reports/designer/reporteditor.h"
@@ -78,7 +78,7 @@ int main(int argc, char **argv)
     main.setCentralWidget(mdi);
     main.setWindowTitle(u"岚澈进销存管理软件SQL网络版"_s);
     main.resize(1280, 800);
-    auto *list = new StorageListWindow;
+    auto *list = new StorageDemoList;
     QMdiSubWindow *sub = mdi->addSubWindow(list);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     main.show();
@@ -86,8 +86,8 @@ int main(int argc, char **argv)
     shoot(&main, u"listwindow.png"_s);
 
     PrintRequest request;
-    request.typeId = StorageListWindow::ReportTypeId;
-    request.twoTypeId = StorageListWindow::ReportTwoTypeId;
+    request.typeId = StorageDemoList::ReportTypeId;
+    request.twoTypeId = StorageDemoList::ReportTwoTypeId;
     request.model = list->model();
     request.parameters.insert(u"Subtitle"_s, u"全部仓库"_s);
     request.builtIn = tabularLayout(u"仓库列表"_s, {{u"RecNo"_s, u"序号"_s, 0.5, Aggregate::None},

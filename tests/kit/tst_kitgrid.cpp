@@ -6,13 +6,13 @@
 #include "client/data/format/fieldcaptions.h"
 #include "client/data/schema/schema.h"
 #include "client/masterdata/masterdatawindows.h"
-#include "client/masterdata/storagelistwindow.h"
 #include "client/shell/appstate.h"
 #include "client/shell/grid/datagrid.h"
 #include "client/shell/grid/setupgrid.h"
 #include "client/shell/grid/tabletree.h"
 #include "client/shell/listwindow/listwindow.h"
 #include "client/shell/mainwindow.h"
+#include "tests/kit/storagedemolist.h"
 #include "tests/support/testdb.h"
 
 #include <QDateEdit>
@@ -225,7 +225,7 @@ void TestKitGrid::demoWindowSearchesWithQuote()
     for (const QString &name : {u"北京仓"_s, u"O'Brien's store"_s})
         runBound(db(), u"Insert Into StorageInfo (StorageCode, StorageName) Values (:c, :n)"_s,
                  {{u":c"_s, name.left(2)}, {u":n"_s, name}});
-    StorageListWindow window;
+    StorageDemoList window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(window.model()->rowCount(), 2);
@@ -241,14 +241,14 @@ void TestKitGrid::oneListWindowPerKind()
 {
     QTemporaryDir settings;
     AppState::initialize(settings.path());
-    registerWindows(masterDataWindows());
+    registerWindowFactory(u"demoList"_s, {WindowKind::Mdi, makeWindow<StorageDemoList>});
     MainWindow main;
-    auto *first = qobject_cast<StorageListWindow *>(main.openWindow(u"storages"_s));
+    auto *first = dynamic_cast<StorageDemoList *>(main.openWindow(u"demoList"_s));
     QVERIFY(first);
-    QCOMPARE(main.openWindow(u"storages"_s), first);
+    QCOMPARE(main.openWindow(u"demoList"_s), first);
     QMdiArea &mdi = *main.mdiArea();
     QCOMPARE(mdi.subWindowList().size(), 1);
-    QPointer<StorageListWindow> watch(first);
+    QPointer<QWidget> watch(first);
     mdi.subWindowList().constFirst()->close(); // closing frees the window
     QTRY_VERIFY(watch.isNull());
 }

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -99,6 +100,15 @@ QLineEdit *RecordEditor::addDisplayField(const QString &label, const QString &fi
     return edit;
 }
 
+QPlainTextEdit *RecordEditor::addMemoField(const QString &label, const QString &field, int lines)
+{
+    auto *memo = new QPlainTextEdit(this);
+    memo->setTabChangesFocus(true);
+    memo->setFixedHeight(memo->fontMetrics().lineSpacing() * lines + 12);
+    placeField(label, memo, field, false, FieldsPerRow);
+    return memo;
+}
+
 QToolButton *RecordEditor::addFieldButton(QWidget *field, const QString &hint)
 {
     auto *button = new QToolButton(this);
@@ -130,6 +140,8 @@ QVariantMap RecordEditor::fieldValues() const
             continue;
         if (auto *edit = qobject_cast<QLineEdit *>(f.widget)) {
             values.insert(f.name, edit->text().trimmed());
+        } else if (auto *memo = qobject_cast<QPlainTextEdit *>(f.widget)) {
+            values.insert(f.name, memo->toPlainText());
         } else if (auto *spin = qobject_cast<QDoubleSpinBox *>(f.widget)) {
             values.insert(f.name, spin->value());
         } else if (auto *date = qobject_cast<QDateEdit *>(f.widget)) {
@@ -160,6 +172,8 @@ void RecordEditor::setFieldValues(const QVariantMap &values)
             continue;
         if (auto *edit = qobject_cast<QLineEdit *>(f.widget)) {
             edit->setText(value.toString());
+        } else if (auto *memo = qobject_cast<QPlainTextEdit *>(f.widget)) {
+            memo->setPlainText(value.toString());
         } else if (auto *spin = qobject_cast<QDoubleSpinBox *>(f.widget)) {
             spin->setValue(value.toDouble());
         } else if (auto *date = qobject_cast<QDateEdit *>(f.widget)) {

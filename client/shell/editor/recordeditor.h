@@ -12,6 +12,7 @@ class QDoubleSpinBox;
 class QGridLayout;
 class QHBoxLayout;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
 class QVBoxLayout;
@@ -39,6 +40,8 @@ protected:
     QDateEdit *addDateField(const QString &label, const QString &field);
     QComboBox *addLookupField(const QString &label, const QString &field, const QList<PickEntry> &entries);
     QLineEdit *addDisplayField(const QString &label, const QString &field = {});
+    // A multi-line text (a remark) across the whole row.
+    QPlainTextEdit *addMemoField(const QString &label, const QString &field, int lines = 3);
     // A "…" button beside a field (a picker).
     QToolButton *addFieldButton(QWidget *field, const QString &hint);
     // A button of the bottom row; a kept-open one stays enabled on a closed record.

@@ -22,6 +22,7 @@
 #include <QDateEdit>
 #include <QEventLoop>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -259,6 +260,39 @@ int ListWindow::currentKey() const
     return m_keyField.isEmpty() ? 0 : m_grid->currentValue(m_keyField).toInt();
 }
 
+QList<int> ListWindow::selectedKeys() const
+{
+    QList<int> keys;
+    if (m_keyField.isEmpty())
+        return keys;
+    QList<int> rows;
+    if (QItemSelectionModel *selection = m_grid->view()->selectionModel())
+        for (const QModelIndex &index : selection->selectedRows())
+            rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    for (int row : std::as_const(rows))
+        keys << m_grid->gridModel()->value(row, m_keyField).toInt();
+    if (keys.isEmpty() && m_grid->currentRow() >= 0)
+        keys << currentKey();
+    return keys;
+}
+
+void ListWindow::setMultiSelection(bool on)
+{
+    m_grid->view()->setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+void ListWindow::setSidePanel(QWidget *panel, int width)
+{
+    auto *outer = qobject_cast<QVBoxLayout *>(layout());
+    auto *splitter = new QSplitter(Qt::Horizontal, this);
+    outer->replaceWidget(m_grid, splitter);
+    splitter->addWidget(panel);
+    splitter->addWidget(m_grid);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({width, qMax(width, this->width() - width)});
+}
+
 QVariant ListWindow::currentValue(const QString &field) const
 {
     return m_grid->currentValue(field);
@@ -342,7 +376,7 @@ void ListWindow::refreshCommands()
             action->setEnabled(on);
     }
     if (m_choose)
-        m_choose->setEnabled(m_grid->currentRow() >= 0);
+        m_choose->setEnabled(m_chooseRule || m_grid->currentRow() >= 0); // a rule may explain an empty list
 }
 
 void ListWindow::showMenu(const QPoint &pos)
@@ -463,6 +497,9 @@ void ListWindow::setSelectionMode(bool on)
     m_choose = new QAction(u"选择(&S)"_s, this);
     m_toolBar->insertAction(m_exit, m_choose);
     connect(m_choose, &QAction::triggered, this, [this] {
+        // The rule is asked on an empty list as well, so it can say why nothing was chosen.
+        if (m_chooseRule && !m_chooseRule())
+            return;
         if (m_grid->currentRow() < 0)
             return;
         m_chosenKey = currentKey();

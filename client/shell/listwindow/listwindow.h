@@ -58,6 +58,9 @@ public:
     int currentKey() const;
     QVariant currentValue(const QString &field) const;
     void selectKey(int key);
+    // The keys of the selected rows in row order (the current row's alone without a
+    // multi-row selection).
+    QList<int> selectedKeys() const;
 
     // The pop-up menu as it would open now (its actions' states follow the current row).
     QList<QAction *> menuActions() const { return m_menuActions; }
@@ -145,6 +148,13 @@ protected:
     void addPeriodSearch(const QList<PeriodEntry> &entries = billListPeriods(), Period initial = Period::ThisMonth);
     // Selection mode (see chooseKey()).
     void setSelectionMode(bool on);
+    // Asked before "选择(&S)" closes the window, also on an empty list: false (after telling
+    // the user why) keeps it open.
+    void setChooseRule(std::function<bool()> rule) { m_chooseRule = std::move(rule); }
+    // Several rows may be selected at once (selectedKeys()).
+    void setMultiSelection(bool on);
+    // A panel left of the grid (a group tree), in a splitter with the grid.
+    void setSidePanel(QWidget *panel, int width = 180);
 
     // Ask → wait cursor → routine → refusal as information, failure as error → reload
     // (keeping the current row). Returns whether the routine ran through.
@@ -206,5 +216,6 @@ private:
 
     QAction *m_choose = nullptr;
     int m_chosenKey = -1;
+    std::function<bool()> m_chooseRule;
     bool m_reloadPending = false;
 };
