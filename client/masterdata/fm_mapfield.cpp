@@ -50,7 +50,7 @@ bool Fm_MapField::import()
     QList<QVariantMap> rows;
     for (int r = 1; r < m_sheet.rowCount(); ++r) {
         QVariantMap row;
-        for (int c = 0; c < m_sheet.columnCount; ++c) {
+        for (int c = 0; c < m_sheet.columnCount(); ++c) {
             const int target = m_map->targetFor(c);
             for (const auto &f : ContactExchange::contactFields())
                 if (f.number == target)

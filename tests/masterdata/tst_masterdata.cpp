@@ -605,8 +605,8 @@ void TestMasterData::contactFilesOutAndIn()
     const QString book = dir.filePath(u"地址本.xlsx"_s);
     const SheetReadResult read = readFirstWorksheet(book);
     QVERIFY(read.ok());
-    QCOMPARE(read.sheet.rows.value(0), (QStringList{u"名称"_s, u"联系人"_s}));
-    QCOMPARE(read.sheet.rows.value(1), (QStringList{u"甲厂"_s, u"老王"_s}));
+    QCOMPARE(read.sheet.rows().value(0), (QStringList{u"名称"_s, u"联系人"_s}));
+    QCOMPARE(read.sheet.rows().value(1), (QStringList{u"甲厂"_s, u"老王"_s}));
     QCOMPARE(read.sheet.rowCount(), 3);
 
     // Back in through the map: titles pick their fields by caption.
