@@ -9,8 +9,9 @@ BUILD=$ROOT/build-release
 DEMO=$ROOT/.demo
 
 bash scripts/install-deps.sh
-cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$BUILD" -j2 --target PeldaServer PeldaClient pelda-admin
+source scripts/build-env.sh
+cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release "${PELDA_LAUNCHER[@]}" >/dev/null
+cmake --build "$BUILD" -j"$JOBS" --target PeldaServer PeldaClient pelda-admin
 
 mkdir -p "$DEMO"
 DB="$DEMO/pelda-demo.db"

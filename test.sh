@@ -7,8 +7,9 @@ ROOT=$(pwd)
 BUILD=${PELDA_BUILD_DIR:-$ROOT/build}
 
 bash scripts/install-deps.sh
-cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$BUILD" -j2
+source scripts/build-env.sh
+cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${PELDA_LAUNCHER[@]}" >/dev/null
+cmake --build "$BUILD" -j"$JOBS"
 
 PGDIR="$BUILD/pgtest"
 cleanup() { bash "$ROOT/scripts/pg-cluster.sh" stop "$PGDIR" || true; }
@@ -17,4 +18,4 @@ eval "$(bash scripts/pg-cluster.sh start "$PGDIR")"
 export PELDA_PG_HOST PELDA_PG_PORT PELDA_PG_USER PELDA_PG_PASSWORD
 
 cd "$BUILD"
-ctest --output-on-failure -j2 "$@"
+ctest --output-on-failure -j"$JOBS" "$@"

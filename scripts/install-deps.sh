@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  cmake g++ pkg-config make
+  cmake g++ pkg-config make ccache
   qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-svg-dev
   libqt6sql6-sqlite libqt6sql6-psql
   libxlsxwriter-dev libminizip-dev libfreexl-dev
