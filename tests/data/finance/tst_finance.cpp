@@ -12,6 +12,7 @@
 #include "client/data/ledger/ledgeractions.h"
 #include "tests/data/ledger/ledgerfixture.h"
 #include "tests/support/testdb.h"
+#include "tests/support/testregistry.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -581,7 +582,7 @@ void TestFinance::concurrentRegistrationsNeverExceedBalance()
         env.insert(u"PELDA_FINANCE_RECEIVABLE"_s, QString::number(receivable));
         env.insert(u"PELDA_FINANCE_ACCOUNT"_s, QString::number(m_cash));
         client->setProcessEnvironment(env);
-        client->start(QCoreApplication::applicationFilePath(), {});
+        client->start(QCoreApplication::applicationFilePath(), {QStringLiteral(PELDA_TEST_NAME)});
         QVERIFY(client->waitForStarted());
         clients << client;
     }
@@ -626,7 +627,10 @@ static int runClient()
 int runPointsClient();
 int runPointsTests(int argc, char **argv);
 
-int main(int argc, char **argv)
+namespace {
+// The area's test program runs this when asked for tst_finance: the money and the points
+// classes, or one of the second clients the concurrency cases start.
+int financeMain(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     if (qEnvironmentVariableIsSet("PELDA_FINANCE_CLIENT"))
@@ -636,6 +640,8 @@ int main(int argc, char **argv)
     TestFinance test;
     const int money = QTest::qExec(&test, argc, argv);
     return money | runPointsTests(argc, argv);
+}
+const pelda::testing::TestRegistration registration(PELDA_TEST_NAME, &financeMain);
 }
 
 #include "tst_finance.moc"

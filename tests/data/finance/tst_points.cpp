@@ -259,7 +259,7 @@ void TestPoints::concurrentConsumptionsNeverOverdraw()
         env.insert(u"PELDA_POINTS_GO"_s, go);
         env.insert(u"PELDA_POINTS_MEMBER"_s, QString::number(memberId));
         client->setProcessEnvironment(env);
-        client->start(QCoreApplication::applicationFilePath(), {});
+        client->start(QCoreApplication::applicationFilePath(), {QStringLiteral(PELDA_TEST_NAME)});
         QVERIFY(client->waitForStarted());
         clients << client;
     }
