@@ -199,7 +199,7 @@ void BM_RebuildBatchBalancesOnePair(benchmark::State &state)
          "Select 1, 1, 10, 10, 1 + (n % 9), 1, "_s
          + (Dialect::isPostgres(db()) ? u"Date '2020-01-01' + n"_s : u"date('2020-01-01', '+' || n || ' days')"_s)
          + u" From Nums"_s);
-    exec(u"Insert Into StockBill (StockBillCode, IsSent) Values ('RK', 1)"_s);
+    exec(u"Insert Into StockBill (StockBillCode, IsSent) Values ('RK-1', 1)"_s);
     exec(u"Insert Into ShipmentBill (ShipmentBillCode, ShipmentDate, IsSent) Select 'CK-' || n, '2026-06-01', 1 From Nums Where n <= 100"_s);
     exec(u"Insert Into ShipmentDetail (ShipmentBillID, GoodsID, StorageID, Amount, UnitPrice) "
          "Select 1 + (n % 100), 1, 1, 9.5, 20 From Nums"_s);
@@ -276,11 +276,11 @@ void BM_InterleavedHistory(benchmark::State &state)
             Transaction tx(db());
             QSqlQuery stockIn(db()), stockInLine(db()), sale(db()), saleLine(db());
             stockIn.prepare(u"Insert Into StockBill (StockBillCode, StockTypeID, StorageID, IsSent, IsCancelImport) "
-                            "Values ('RK', 1, 1, 0, 0)"_s);
+                            "Values (?, 1, 1, 0, 0)"_s);
             stockInLine.prepare(u"Insert Into StockDetail (StockBillID, GoodsID, StorageID, Amount, UnitPrice) "
                                 "Values (?, 1, 1, ?, ?)"_s);
             sale.prepare(u"Insert Into ShipmentBill (ShipmentBillCode, ShipmentTypeID, ShipmentDate, StorageID, IsSent, "
-                         "IsCancelUpdate) Values ('CK', 2, '2026-06-01', 1, 0, 0)"_s);
+                         "IsCancelUpdate) Values (?, 2, '2026-06-01', 1, 0, 0)"_s);
             saleLine.prepare(u"Insert Into ShipmentDetail (ShipmentBillID, GoodsID, StorageID, Amount, UnitPrice) "
                              "Values (?, 1, 1, ?, 20)"_s);
             int stockBills = 0, sales = 0;
@@ -288,6 +288,7 @@ void BM_InterleavedHistory(benchmark::State &state)
                 QSqlQuery &header = m.in ? stockIn : sale;
                 QSqlQuery &line = m.in ? stockInLine : saleLine;
                 const int id = m.in ? ++stockBills : ++sales;   // keys of a fresh database
+                header.addBindValue(QString::number(id)); // bill numbers are unique
                 if (!header.exec())
                     throw DbError(header.lastError(), header.lastQuery());
                 line.addBindValue(id);
