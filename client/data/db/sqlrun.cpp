@@ -116,3 +116,14 @@ double roundMoney(double value)
     const double r = std::round(value * 10000.0) / 10000.0;
     return r == 0.0 ? 0.0 : r; // no negative zero
 }
+
+int insertReturningKey(const QSqlDatabase &db, const QString &insert, const QString &key, const QVariantMap &values)
+{
+    if (db.driverName() == QLatin1String("QPSQL")) {
+        QSqlQuery q = runForward(db, insert + QLatin1String(" Returning ") + key, values);
+        const int id = q.next() ? q.value(0).toInt() : 0;
+        q.finish(); // a forward-only result must be done with before the next statement
+        return id;
+    }
+    return runBound(db, insert, values).lastInsertId().toInt();
+}

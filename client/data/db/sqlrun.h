@@ -20,6 +20,9 @@ QSqlQuery runPrepared(const QSqlDatabase &db, const QString &sql, const QVariant
 QSqlQuery keptStatement(const QSqlDatabase &db, const QString &sql);
 // Drops the statements kept for a connection; called before the connection closes.
 void forgetPreparedStatements(const QString &connectionName);
+// Inserts one row and returns the key the database generated for it: PostgreSQL answers
+// through RETURNING, SQLite through the driver's last inserted id.
+int insertReturningKey(const QSqlDatabase &db, const QString &insert, const QString &key, const QVariantMap &values = {});
 // Runs a statement and returns the first column of the first row; null when there is none.
 QVariant queryScalar(const QSqlDatabase &db, const QString &sql, const QVariantMap &values = {});
 // The first column of the first row as text ("" when the result is empty).

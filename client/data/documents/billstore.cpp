@@ -61,15 +61,6 @@ QString insertStatement(const QString &table, const QStringList &columns)
     return u"Insert Into "_s + table + u" ("_s + columns.join(u", "_s) + u") Values ("_s + marks.join(u", "_s) + u')';
 }
 
-int insertReturningKey(const QSqlDatabase &db, const QString &insert, const QString &key, const QVariantMap &values)
-{
-    if (Dialect::isPostgres(db)) {
-        QSqlQuery q = runForward(db, insert + u" Returning "_s + key, values);
-        return q.next() ? q.value(0).toInt() : 0;
-    }
-    return runBound(db, insert, values).lastInsertId().toInt();
-}
-
 int insertLineRow(const QSqlDatabase &db, const BillKind &kind, int billId, const QVariantMap &line)
 {
     QVariantMap values = line;

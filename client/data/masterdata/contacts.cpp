@@ -32,18 +32,6 @@ const QList<RecordUse> &contactUseList()
     return uses;
 }
 
-int insertReturning(const QSqlDatabase &db, const QString &insert, const QString &key, const QVariantMap &values)
-{
-    if (Dialect::isPostgres(db)) {
-        QSqlQuery q = runForward(db, insert + u" Returning "_s + key, values);
-        const int id = q.next() ? q.value(0).toInt() : 0;
-        while (q.next()) {
-        }
-        return id;
-    }
-    return runBound(db, insert, values).lastInsertId().toInt();
-}
-
 QVariant valueOf(const QVariantMap &values, const QString &column)
 {
     for (auto it = values.cbegin(); it != values.cend(); ++it)
@@ -106,7 +94,7 @@ int saveContact(const QSqlDatabase &db, int kind, int groupId, const QVariantMap
     if (id == 0) {
         bound.insert(u":kind"_s, kind);
         bound.insert(u":group"_s, groupId);
-        id = insertReturning(db, u"Insert Into CustomerInfo ("_s + columns.join(u", "_s) + u", CustomerKind, GroupID) Values ("_s
+        id = insertReturningKey(db, u"Insert Into CustomerInfo ("_s + columns.join(u", "_s) + u", CustomerKind, GroupID) Values ("_s
                                      + marks.join(u", "_s) + u", :kind, :group)"_s,
                              u"CustomerID"_s, bound);
     } else {
@@ -190,7 +178,7 @@ QUrl mailAddress(const QString &typed)
 int addGroup(const QSqlDatabase &db, int kind, int parentId, const QString &name, int userId)
 {
     Transaction tx(db);
-    const int id = insertReturning(db, uR"(Insert Into CustomerGroup (GroupName, ParentGroupID, CustomerKind, GroupType, UserNum, Createdate)
+    const int id = insertReturningKey(db, uR"(Insert Into CustomerGroup (GroupName, ParentGroupID, CustomerKind, GroupType, UserNum, Createdate)
         Values (:name, :parent, :kind, 1, :user, :now))"_s,
                                    u"GroupID"_s,
                                    {{u":name"_s, name}, {u":parent"_s, parentId}, {u":kind"_s, kind}, {u":user"_s, userId},

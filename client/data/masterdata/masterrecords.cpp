@@ -52,18 +52,6 @@ QVariant text(const QString &value)
     return value;
 }
 
-int insertReturning(const QSqlDatabase &db, const QString &insert, const QString &key, const QVariantMap &values)
-{
-    if (Dialect::isPostgres(db)) {
-        QSqlQuery q = runForward(db, insert + u" Returning "_s + key, values);
-        const int id = q.next() ? q.value(0).toInt() : 0;
-        while (q.next()) {
-        }
-        return id;
-    }
-    return runBound(db, insert, values).lastInsertId().toInt();
-}
-
 void requireRow(const QSqlQuery &update, const QString &what)
 {
     if (update.numRowsAffected() == 0)
@@ -99,7 +87,7 @@ int saveStorage(const QSqlDatabase &db, const Storage &storage)
     Transaction tx(db);
     int id = storage.storageId;
     if (id == 0) {
-        id = insertReturning(db, u"Insert Into StorageInfo (StorageName, StorageCode, Remark) Values (:name, :code, :remark)"_s,
+        id = insertReturningKey(db, u"Insert Into StorageInfo (StorageName, StorageCode, Remark) Values (:name, :code, :remark)"_s,
                              u"StorageID"_s, values);
     } else {
         QVariantMap update = values;
@@ -139,7 +127,7 @@ int saveDepartment(const QSqlDatabase &db, const Department &dept)
     Transaction tx(db);
     int id = dept.deptId;
     if (id == 0) {
-        id = insertReturning(db, u"Insert Into DeptInfo (DeptName, DeptCode, MnemonicCode, Remark) Values (:name, :code, :mnemonic, :remark)"_s,
+        id = insertReturningKey(db, u"Insert Into DeptInfo (DeptName, DeptCode, MnemonicCode, Remark) Values (:name, :code, :mnemonic, :remark)"_s,
                              u"DeptID"_s, values);
     } else {
         QVariantMap update = values;

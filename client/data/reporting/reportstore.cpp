@@ -42,17 +42,6 @@ QVariant blob(const QByteArray &bytes)
     return QVariant(bytes);
 }
 
-// The key of the row just inserted; PostgreSQL answers it through RETURNING.
-int insertReturningId(const QSqlDatabase &db, const QString &insert, const QVariantMap &values)
-{
-    if (Dialect::isPostgres(db)) {
-        QSqlQuery q = runForward(db, insert + u" Returning ReportID"_s, values);
-        return q.next() ? q.value(0).toInt() : 0;
-    }
-    QSqlQuery q = runBound(db, insert, values);
-    return q.lastInsertId().toInt();
-}
-
 } // namespace
 
 std::optional<DefaultReport> defaultReport(const QSqlDatabase &db, int typeId, int twoTypeId)
@@ -116,8 +105,8 @@ QByteArray content(const QSqlDatabase &db, int reportId)
 
 int add(const QSqlDatabase &db, int typeId, int twoTypeId, const QString &name, const QByteArray &content)
 {
-    return insertReturningId(db, uR"(Insert Into ReportList (ReportTypeID, TwoTypeID, ReportName, AddDate, IsDefault, PrintRowCount, Remark, ReportContent)
-                                     Values (:t, :s, :n, :d, 0, 0, :r, :c))"_s,
+    return insertReturningKey(db, uR"(Insert Into ReportList (ReportTypeID, TwoTypeID, ReportName, AddDate, IsDefault, PrintRowCount, Remark, ReportContent)
+                                     Values (:t, :s, :n, :d, 0, 0, :r, :c))"_s, u"ReportID"_s,
                              {{u":t"_s, typeId}, {u":s"_s, twoTypeId}, {u":n"_s, name},
                               {u":d"_s, DbDate::value(QDateTime::currentDateTime())}, {u":r"_s, QString()}, {u":c"_s, blob(content)}});
 }
@@ -153,8 +142,8 @@ int copy(const QSqlDatabase &db, int sourceId, int typeId, int twoTypeId)
                              {{u":id"_s, sourceId}});
     if (!q.next())
         return 0;
-    return insertReturningId(db, uR"(Insert Into ReportList (ReportTypeID, TwoTypeID, ReportName, AddDate, IsDefault, PrintRowCount, Remark, ReportContent)
-                                     Values (:t, :s, :n, :d, 0, :p, :r, :c))"_s,
+    return insertReturningKey(db, uR"(Insert Into ReportList (ReportTypeID, TwoTypeID, ReportName, AddDate, IsDefault, PrintRowCount, Remark, ReportContent)
+                                     Values (:t, :s, :n, :d, 0, :p, :r, :c))"_s, u"ReportID"_s,
                              {{u":t"_s, typeId}, {u":s"_s, twoTypeId}, {u":n"_s, q.value(0).toString()},
                               {u":d"_s, DbDate::value(QDateTime::currentDateTime())}, {u":p"_s, q.value(1).toInt()},
                               {u":r"_s, q.value(2).toString()}, {u":c"_s, blob(q.value(3).toByteArray())}});
