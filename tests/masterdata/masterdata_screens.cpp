@@ -14,6 +14,7 @@
 #include "client/masterdata/fm_storageinfo.h"
 #include "client/masterdata/storagewindow.h"
 #include "client/data/points/points.h"
+#include "client/members/customerdetailwindow.h"
 #include "client/members/fm_memberedit.h"
 #include "client/members/fm_scoreconsume.h"
 #include "client/members/memberwindow.h"
@@ -26,6 +27,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QSqlQuery>
+#include <QTabWidget>
 #include <QSqlQueryModel>
 #include <QTemporaryDir>
 
@@ -57,8 +59,11 @@ int main(int argc, char **argv)
     ConnectionSettings settings;
     settings.driver = u"QSQLITE"_s;
     settings.database = dir.filePath(u"shots.db"_s);
-    if (!Database::open(settings))
+    QString error;
+    if (!Database::open(settings, &error, Database::MissingFile::Create)) {
+        fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
+    }
     const QSqlDatabase db = Database::connection();
     createFullDatabase(db);
     for (const auto &[name, code, remark] : QList<std::tuple<QString, QString, QString>>{
@@ -127,6 +132,16 @@ int main(int argc, char **argv)
     shoot(&consume, u"score-consume.png"_s);
     ScoreChangeWindow history(members.currentValue(u"CustomerID"_s).toInt());
     shoot(&history, u"score-history.png"_s);
+    runBound(db, u"Insert Into GoodsInfo (GoodsName, GoodCode, Spec, IsScoreGood) Values ('不锈钢保温杯', 'BW-500', '500ml', 1)"_s);
+    runBound(db, u"Insert Into ShipmentBill (ShipmentBillCode, CustomerID, ShipmentDate, Rebate) Values ('CK-02-20261201-000001', "
+                 ":c, '2026-12-01 00:00:00.000', 90)"_s, {{u":c"_s, members.currentValue(u"CustomerID"_s)}});
+    for (int amount : {2, 5})
+        runBound(db, u"Insert Into ShipmentDetail (ShipmentBillID, GoodsID, Amount, UnitPrice) Values "
+                     "((Select Max(ShipmentBillID) From ShipmentBill), (Select Max(GoodsID) From GoodsInfo), :a, 45)"_s,
+                 {{u":a"_s, amount}});
+    Fm_CustomerDetail purchases(members.currentValue(u"CustomerID"_s).toInt());
+    purchases.tabs()->setCurrentIndex(1);
+    shoot(&purchases, u"customer-detail.png"_s);
     Database::close();
     return 0;
 }
