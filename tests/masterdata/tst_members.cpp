@@ -219,6 +219,10 @@ void TestMembers::historyAndPurchaseDetails()
     QCOMPARE(history.model()->rowCount(), 2);
     QCOMPARE(history.grid()->footerText(u"Score"_s), u"6"_s);
     QCOMPARE(history.grid()->currentValue(u"Source"_s).toString(), u"初始积分"_s);
+    // Dates read back as text (SQLite) or timestamps (PostgreSQL) show alike.
+    const GridModel *shown = history.grid()->gridModel();
+    QCOMPARE(shown->index(0, shown->gridColumnOfField(u"ChangeDate"_s)).data().toString(),
+             QDate::currentDate().toString(u"yyyy-MM-dd"_s));
 }
 
 QTEST_MAIN(TestMembers)
