@@ -6,6 +6,7 @@
 #include "client/members/fm_scoreconsume.h"
 #include "client/members/memberwindow.h"
 #include "client/members/scorechangewindow.h"
+#include "client/members/scoreconsumedetailwindow.h"
 #include "client/shell/grid/datagrid.h"
 #include "tests/mainwindow/shelltestsupport.h"
 
@@ -180,6 +181,13 @@ void TestMembers::consumptionDialog()
     QVERIFY(dialog.save());
     QCOMPARE(scoreSum(zhang), 0);
     QCOMPARE(QueryScalarText(db(), u"Select Source From ScoreHistory Where ChangeType = 4"_s), u"兑换礼品：保温杯"_s);
+
+    // The list of gift exchanges names the member's customer.
+    ScoreConsumeDetailWindow exchanges;
+    exchanges.show();
+    QCOMPARE(exchanges.model()->rowCount(), 1);
+    QCOMPARE(exchanges.grid()->currentValue(u"CustomerName"_s).toString(), u"张三"_s);
+    QCOMPARE(exchanges.grid()->currentValue(u"ConsumeScore"_s).toInt(), 50);
 }
 
 void TestMembers::historyAndPurchaseDetails()
