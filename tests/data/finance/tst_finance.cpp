@@ -253,7 +253,7 @@ void TestFinance::editAndDeleteRecomputeBothAccounts()
     QCOMPARE(accountBalance(m_bank), u"70.0000"_s);
     QCOMPARE(journal().last(), u"70.0000 1 %1 30.0000 70.0000"_s.arg(m_bank));
     // The only entry of the account after a date: its balance falls back to what it was before.
-    deleteEntry(db(), first);
+    deleteEntry(db(), Ctx, first);
     QCOMPARE(accountBalance(m_bank), u"0.0000"_s);
     QCOMPARE(journal().last(), u"40.0000 2 %1 -40.0000 -40.0000"_s.arg(m_cash));
 }
@@ -271,7 +271,7 @@ void TestFinance::openingEntryFollowsAccountEdits()
     QCOMPARE(accountBalance(savings), u"700.0000"_s);
     QCOMPARE(journal().last(), u"800.0000 1 %1 700.0000 700.0000"_s.arg(savings));
     QCOMPARE(journal()[2], u"100.0000 2 %1 -100.0000 -100.0000"_s.arg(savings));
-    QCOMPARE(refusal([&] { deleteAccount(db(), savings); }), u"该帐户正在使用中,不能被删除!"_s);
+    QCOMPARE(refusal([&] { deleteAccount(db(), Ctx, savings); }), u"该帐户正在使用中,不能被删除!"_s);
 }
 
 void TestFinance::transferIsTwoEntriesAndOneRow()
@@ -442,8 +442,8 @@ void TestFinance::registrationsSettleAndFollowTheirEntry()
     QCOMPARE(accountBalance(m_bank), u"95.0010"_s);
     QCOMPARE(journal().last(), u"45.0000 1 %1 115.0010 95.0010"_s.arg(m_bank));
 
-    deleteReceipt(db(), first);
-    deleteReceipt(db(), second);
+    deleteReceipt(db(), Ctx, first);
+    deleteReceipt(db(), Ctx, second);
     QCOMPARE(outstanding(), u"80.0000"_s);
     QCOMPARE(accountBalance(m_bank), u"0.0000"_s);
     QCOMPARE(journal().size(), 3);
@@ -456,7 +456,7 @@ void TestFinance::registrationsSettleAndFollowTheirEntry()
     QCOMPARE(queryScalar(db(), u"Select Title From Balance Where OperType = 12 And PriKey = :r"_s, {{u":r"_s, payment}}).toString(),
              u"付款登记"_s);
     QCOMPARE(accountBalance(m_cash), u"-40.0000"_s);
-    deletePayment(db(), payment);
+    deletePayment(db(), Ctx, payment);
     QCOMPARE(accountBalance(m_cash), u"20.0000"_s);
 }
 
@@ -469,9 +469,9 @@ void TestFinance::settledMoneyKeepsBillPosted()
     const QString before = dumpMoney();
     QCOMPARE(refusal([&] { LedgerActions::unpostShipment(db(), Fx::context(D0), bill); }),
              u"该出库单的应收款已有收款登记,不能取消出库!请先删除收款登记。"_s);
-    QCOMPARE(refusal([&] { deleteReceivable(db(), receivable); }), u"该应收款已有收款登记,不能被删除!请先删除收款登记。"_s);
+    QCOMPARE(refusal([&] { deleteReceivable(db(), Ctx, receivable); }), u"该应收款已有收款登记,不能被删除!请先删除收款登记。"_s);
     QCOMPARE(dumpMoney(), before);
-    deleteReceipt(db(), receipt);
+    deleteReceipt(db(), Ctx, receipt);
     LedgerActions::unpostShipment(db(), Fx::context(D0), bill);
     QCOMPARE(Fx::count(u"AccountReceivable"_s), 0);
 
@@ -498,9 +498,9 @@ void TestFinance::handMadeReceivableAndExamination()
 
     setReceivableExamined(db(), Ctx, receivable, true);
     QCOMPARE(refusal([&] { saveReceivable(db(), Ctx, record, receivable); }), u"已审核记录,不能再做修改!"_s);
-    QCOMPARE(refusal([&] { deleteReceivable(db(), receivable); }), u"已审核记录,不能被删除!"_s);
+    QCOMPARE(refusal([&] { deleteReceivable(db(), Ctx, receivable); }), u"已审核记录,不能被删除!"_s);
     setReceivableExamined(db(), Ctx, receivable, false);
-    QCOMPARE(refusal([&] { deleteReceivable(db(), receivable); }), u"该应收款已有收款登记,不能被删除!请先删除收款登记。"_s);
+    QCOMPARE(refusal([&] { deleteReceivable(db(), Ctx, receivable); }), u"该应收款已有收款登记,不能被删除!请先删除收款登记。"_s);
 }
 
 void TestFinance::randomSequenceEqualsRecomputation()
@@ -521,7 +521,7 @@ void TestFinance::randomSequenceEqualsRecomputation()
         case 2:
             if (!entries.isEmpty()) {
                 const int id = entries.takeAt(random.bounded(int(entries.size())));
-                deleteEntry(db(), id);
+                deleteEntry(db(), Ctx, id);
             }
             break;
         case 3: {
@@ -546,7 +546,7 @@ void TestFinance::randomSequenceEqualsRecomputation()
             break;
         case 6:
             if (!receipts.isEmpty())
-                deleteReceipt(db(), receipts.takeAt(random.bounded(int(receipts.size()))));
+                deleteReceipt(db(), Ctx, receipts.takeAt(random.bounded(int(receipts.size()))));
             else if (!shipments.isEmpty())
                 LedgerActions::unpostShipment(db(), Fx::context(day), shipments.takeAt(random.bounded(int(shipments.size()))));
             break;
