@@ -19,7 +19,7 @@ AccountDetailWindow::AccountDetailWindow(int accountId, const QString &accountNa
 {
     GridColumn category = column(u"BalanceTypeName"_s, u"收支分类"_s, 100);
     category.footer = GridColumn::Footer::Caption;
-    setColumns({column(u"BalanceDate"_s, u"发生日期"_s, 90), category, column(u"Title"_s, u"说明"_s, 260),
+    setColumns({dateColumn(u"BalanceDate"_s, u"发生日期"_s, 90), category, column(u"Title"_s, u"说明"_s, 260),
                 sumColumn(u"Income"_s, u"收入"_s, 100), sumColumn(u"Payout"_s, u"支出"_s, 100),
                 column(u"AccountBalance"_s, u"余额"_s, 100),
                 GridColumn{u"BalanceID"_s, u"编号"_s, 60, GridColumn::Footer::None, true, true}});

@@ -26,7 +26,7 @@ AccountWindow::AccountWindow(QWidget *parent)
                 column(u"AccountOwner"_s, u"户主姓名"_s, 80), sumColumn(u"Money"_s, u"初始额"_s, 100),
                 sumColumn(u"Balance"_s, u"余额"_s, 100), column(u"ClosedMark"_s, u"是否注销"_s, 60),
                 column(u"BankName"_s, u"开户银行"_s, 110), column(u"MoneyType"_s, u"币种"_s, 60),
-                column(u"StartDate"_s, u"开户日期"_s, 90), column(u"DepositType"_s, u"帐户类型"_s, 70),
+                dateColumn(u"StartDate"_s, u"开户日期"_s, 90), column(u"DepositType"_s, u"帐户类型"_s, 70),
                 column(u"Remark"_s, u"备注"_s, 160),
                 GridColumn{u"IsDel"_s, u"注销"_s, 40, GridColumn::Footer::None, true, true},
                 GridColumn{u"AccountID"_s, u"编号"_s, 60, GridColumn::Footer::None, true, true}});

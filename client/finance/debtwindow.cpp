@@ -52,8 +52,8 @@ DebtWindow::DebtWindow(DebtSide side, QWidget *parent)
     GridColumn party = column(receivable ? u"CustomerName2"_s : u"CustomerName"_s,
                               receivable ? u"客户姓名"_s : u"供应商名称"_s, 140);
     party.footer = GridColumn::Footer::Caption;
-    QList<GridColumn> columns{column(u"HappenDate"_s, u"发生日期"_s, 90),
-                              column(receivable ? u"ReceiveDate"_s : u"PayDate"_s, t.dueCaption, 90), party,
+    QList<GridColumn> columns{dateColumn(u"HappenDate"_s, u"发生日期"_s, 90),
+                              dateColumn(receivable ? u"ReceiveDate"_s : u"PayDate"_s, t.dueCaption, 90), party,
                               column(u"BillNo"_s, u"单据号"_s, 170),
                               sumColumn(receivable ? u"ShouldReceive"_s : u"ShouldPay"_s, t.shouldCaption, 100),
                               sumColumn(receivable ? u"RealReceive"_s : u"RealPay"_s, t.realCaption, 100),
@@ -86,7 +86,7 @@ DebtWindow::DebtWindow(DebtSide side, QWidget *parent)
     m_showAll->setCheckable(true);
 
     const QString money = receivable ? u"ReceiveMoney"_s : u"PayMoney"_s;
-    setDetail({}, {column(u"RegDate"_s, u"登记日期"_s, 90),
+    setDetail({}, {dateColumn(u"RegDate"_s, u"登记日期"_s, 90),
                    sumColumn(money, receivable ? u"登记金额 "_s : u"付款金额"_s, 100),
                    column(u"AccountName"_s, u"帐户名称"_s, 110), column(u"UserName"_s, u"经办人"_s, 70),
                    column(receivable ? u"PayMan"_s : u"ReceiveMan"_s, t.regPerson, 80), column(u"Remark"_s, u"备注"_s, 200),

@@ -37,7 +37,7 @@ JournalWindow::JournalWindow(QWidget *parent)
 {
     GridColumn category = column(u"BalanceTypeName"_s, u"收支分类"_s, 100);
     category.footer = GridColumn::Footer::Caption;
-    setColumns({column(u"BalanceDate"_s, u"发生日期"_s, 90), column(u"AccountName"_s, u"所属帐户"_s, 110), category,
+    setColumns({dateColumn(u"BalanceDate"_s, u"发生日期"_s, 90), column(u"AccountName"_s, u"所属帐户"_s, 110), category,
                 sumColumn(u"Income"_s, u"收入"_s, 100), sumColumn(u"Payout"_s, u"支出"_s, 100),
                 column(u"RunBalance"_s, u"余额"_s, 110), column(u"Owner"_s, u"收支人员"_s, 80),
                 column(u"Title"_s, u"说明"_s, 280),

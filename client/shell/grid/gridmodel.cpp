@@ -178,8 +178,13 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
         const GridColumn &column = m_columns.at(index.column() - 1);
         if (column.editor == GridColumn::Editor::Lookup)
             return column.choiceText(source.data(Qt::EditRole));
-        if (column.editor == GridColumn::Editor::Date && !v.isNull())
-            return v.toDate().toString(u"yyyy-MM-dd"_s);
+        if (column.editor == GridColumn::Editor::Date && !v.isNull()) {
+            // SQLite hands a stored date over as text with its time of day.
+            QDate date = v.toDate();
+            if (!date.isValid())
+                date = QDate::fromString(v.toString().left(10), u"yyyy-MM-dd"_s);
+            return date.isValid() ? QVariant(date.toString(u"yyyy-MM-dd"_s)) : v;
+        }
         if (cls == FieldClass::None || v.isNull())
             return v;
         bool ok = false;
