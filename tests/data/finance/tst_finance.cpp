@@ -162,6 +162,7 @@ private Q_SLOTS:
     void handMadeReceivableAndExamination();
     void randomSequenceEqualsRecomputation();
     void concurrentRegistrationsNeverExceedBalance();
+    void adminMoneyCommands();
 
 private:
     int m_cash = 0, m_bank = 0;
@@ -642,6 +643,88 @@ int financeMain(int argc, char **argv)
     return money | runPointsTests(argc, argv);
 }
 const pelda::testing::TestRegistration registration(PELDA_TEST_NAME, &financeMain);
+}
+
+
+namespace {
+struct AdminResult
+{
+    int code = -1;
+    QString out;
+    QString error;
+};
+
+AdminResult admin(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(PELDA_ADMIN_PATH),
+                  QStringList{u"--db"_s, ConnectionString::build(TestDb::current()), u"--today"_s, D0.toString(Qt::ISODate)}
+                      + arguments);
+    process.waitForFinished(120000);
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()).trimmed(),
+            QString::fromUtf8(process.readAllStandardError()).trimmed()};
+}
+} // namespace
+
+void TestFinance::adminMoneyCommands()
+{
+    Finance::ParentRecord due;
+    due.happenDate = due.dueDate = D0;
+    due.partyId = 7;
+    due.should = m("300");
+    due.real = m("0");
+    due.accountId = m_bank;
+    const int receivable = saveReceivable(db(), Ctx, due);
+    const QString bank = QString::number(m_bank), cash = QString::number(m_cash), rid = QString::number(receivable);
+
+    // Bad input and refusals: exit code 1, one line saying why, nothing written.
+    const QString before = dumpMoney();
+    const QList<QPair<QStringList, QString>> bad{
+        {{u"add-entry"_s, u"--account"_s, bank, u"--type"_s, u"income"_s, u"--category"_s, u"没有这个分类"_s, u"--money"_s, u"5"_s},
+         u"no category named 没有这个分类"_s},
+        {{u"add-entry"_s, u"--account"_s, bank, u"--type"_s, u"gift"_s, u"--category"_s, u"销售回款"_s, u"--money"_s, u"5"_s},
+         u"--type is income or expense"_s},
+        {{u"add-entry"_s, u"--account"_s, u"999"_s, u"--type"_s, u"income"_s, u"--category"_s, u"销售回款"_s, u"--money"_s, u"5"_s},
+         u"请选择所属帐户!"_s},
+        {{u"transfer"_s, bank, cash, u"1,5"_s}, u"not an amount: 1,5"_s},
+        {{u"transfer"_s, bank, bank, u"5"_s}, u"源帐户与目标帐户不能相同!"_s},
+        {{u"register-receipt"_s, rid, u"300.01"_s, u"--account"_s, bank}, u"收款金额不能大于应收帐款中的余额!"_s},
+        {{u"register-receipt"_s, rid, u"10"_s, u"--account"_s, bank, u"--date"_s, u"2026-13-01"_s}, u"not a date"_s},
+        {{u"delete-registration"_s, u"receipt"_s, u"42"_s}, u"该收款登记已不存在"_s},
+        {{u"delete-entry"_s, u"9999"_s}, u"delete-entry 9999 failed"_s},
+    };
+    for (const auto &[arguments, message] : bad) {
+        const AdminResult r = admin(arguments);
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.error.startsWith(u"pelda-admin: "_s) && r.error.contains(message), qPrintable(r.error));
+        QCOMPARE(dumpMoney(), before);
+    }
+
+    // A sequence of commands; each prints the id it made.
+    AdminResult r = admin({u"add-entry"_s, u"--account"_s, bank, u"--type"_s, u"income"_s, u"--category"_s, u"销售回款"_s,
+                           u"--money"_s, u"100.25"_s, u"--date"_s, u"2026-02-20"_s, u"--title"_s, u"补记"_s});
+    QCOMPARE(r.code, 0);
+    const QString entry = r.out;
+    r = admin({u"transfer"_s, bank, cash, u"40"_s, u"--date"_s, u"2026-02-21"_s});
+    QCOMPARE(r.code, 0);
+    r = admin({u"register-receipt"_s, rid, u"120"_s, u"--account"_s, bank});
+    QCOMPARE(r.code, 0);
+    const QString receipt = r.out;
+    QCOMPARE(accountBalance(m_bank), u"180.2500"_s);
+    QCOMPARE(money(Sql::scalar(db(), u"Select Balance From AccountReceivable Where ReceivableID = :id"_s, {{u":id"_s, receivable}})),
+             u"180.0000"_s);
+    QCOMPARE(admin({u"delete-registration"_s, u"receipt"_s, receipt}).code, 0);
+    QCOMPARE(admin({u"delete-entry"_s, entry}).code, 0);
+    QCOMPARE(accountBalance(m_bank), u"-40.0000"_s);
+    QCOMPARE(accountBalance(m_cash), u"40.0000"_s);
+    QCOMPARE(money(Sql::scalar(db(), u"Select Balance From AccountReceivable Where ReceivableID = :id"_s, {{u":id"_s, receivable}})),
+             u"300.0000"_s);
+
+    // Recomputing from the first entry finds every stored balance right.
+    const QString kept = dumpMoney();
+    QCOMPARE(admin({u"recalc-balances"_s}).code, 0);
+    QCOMPARE(dumpMoney(), kept);
 }
 
 #include "tst_finance.moc"
