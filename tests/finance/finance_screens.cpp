@@ -18,12 +18,19 @@
 #include "client/finance/fm_moneyreg.h"
 #include "client/finance/fmaccountedit.h"
 #include "client/finance/journalwindow.h"
+#include "client/reports/engine/reportprinting.h"
+#include "client/reports/engine/reportrenderer.h"
+#include "client/reports/engine/reportrequests.h"
 #include "client/shell/appstate.h"
 #include "common/qttranslation.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 
 using namespace Qt::Literals::StringLiterals;
@@ -39,6 +46,31 @@ void shoot(QWidget *w, const QString &name)
     while (clock.elapsed() < 400)
         QApplication::processEvents(QEventLoop::AllEvents, 50);
     w->grab().save(QDir(g_out).filePath(name));
+}
+
+// The journal with its built-in print layout in reach, to draw the first printed page.
+class PrintedJournal : public JournalWindow
+{
+public:
+    using JournalWindow::builtInLayout;
+};
+
+void shootPrint(const QSqlDatabase &db, PrintedJournal &journal, const QString &name)
+{
+    PrintRequest request;
+    request.kindName = u"收支明细"_s;
+    request.builtIn = journal.builtInLayout();
+    request.model = journal.model();
+    for (int i = 0; i < journal.model()->record().count(); ++i)
+        request.fieldNames << journal.model()->record().fieldName(i);
+    const auto renderer = ReportPrinting::prepare(db, request);
+    const double pxPerMm = 4;
+    QImage page(int(request.builtIn.pageWidth * pxPerMm), int(request.builtIn.pageHeight * pxPerMm), QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    renderer->paintPage(painter, 0, pxPerMm);
+    painter.end();
+    page.save(QDir(g_out).filePath(name));
 }
 
 int account(const QSqlDatabase &db, const QString &name, const QString &number, const QString &bank, const char *opening,
@@ -151,10 +183,11 @@ int main(int argc, char **argv)
     shoot(&transfer, u"transfer.png"_s);
     AccountDetailWindow statement(bank, u"工行基本户"_s);
     shoot(&statement, u"account-detail.png"_s);
-    JournalWindow journal;
+    PrintedJournal journal;
     journal.applyPeriod(Period::All);
     journal.resize(1200, 600);
     shoot(&journal, u"journal.png"_s);
+    shootPrint(db, journal, u"journal-print.png"_s);
     Fm_BalanceEdit entryEdit(0, journal.currentKey());
     shoot(&entryEdit, u"journal-entry.png"_s);
     Fm_BalanceType categories;
