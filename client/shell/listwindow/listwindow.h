@@ -52,6 +52,9 @@ public:
     QString windowName() const { return objectName(); }
     DataGrid *detailGrid() const { return m_detail; }
     QSqlQueryModel *detailModel() const { return m_detailModel; }
+    // The key of the detail grid's current row (0 when there is none or no key field).
+    int currentDetailKey() const;
+    QToolBar *detailToolBar() const { return m_detailToolBar; }
 
     // The key of the current row (0 when there is none) and selecting a row by key (the
     // first row when no row has it).
@@ -142,15 +145,11 @@ protected:
     // the current key as ":key". Its layout is kept under "...DetailCfg.Ini".
     void setDetail(const QString &caption, const QList<GridColumn> &columns, const QString &statement);
     void reloadDetail();
-    // The detail rows' key field, and commands on a tool bar of their own above them (their
-    // enable rules follow the detail's current row too).
+    // After setDetail: the detail rows' key field (currentDetailKey()), and commands on a
+    // tool bar of their own above them, whose enable rules follow the detail's current row.
     void setDetailKeyField(const QString &field) { m_detailKeyField = field; }
     QAction *addDetailCommand(const ListCommand &command);
     void setDetailRowActivated(std::function<void()> run) { m_detailActivated = std::move(run); }
-public:
-    int currentDetailKey() const;
-    QToolBar *detailToolBar() const { return m_detailToolBar; }
-protected:
 
     // The "检索(&S)" button with the period menu: the button searches with the last
     // period, each entry sets its period and searches; the list starts with `initial`.
