@@ -29,5 +29,6 @@ QList<AdminCommand> schemaCommands();
 QList<AdminCommand> userCommands();
 QList<AdminCommand> ledgerCommands();
 QList<AdminCommand> pointsCommands();
+QList<AdminCommand> moneyCommands();
 // `run`: many commands in one process and one connection.
 QList<AdminCommand> scriptCommands();

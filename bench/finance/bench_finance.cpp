@@ -77,7 +77,7 @@ void BM_BackDatedEntry(benchmark::State &state)
     for (auto _ : state) {
         const int id = Finance::addEntry(db(), Context, backDated());
         state.PauseTiming();
-        Finance::deleteEntry(db(), id);
+        Finance::deleteEntry(db(), {}, id);
         state.ResumeTiming();
     }
     state.counters["entries"] = Entries;

@@ -117,7 +117,7 @@ void MemberWindow::showScoreChanges()
     if (customer == 0)
         return;
     auto *window = new ScoreChangeWindow(customer, this);
-    window->execModal();
+    window->showModal();
     delete window;
     reload();
 }
@@ -135,7 +135,7 @@ void MemberWindow::showPurchases()
 void MemberWindow::showConsumptions()
 {
     auto *window = new ScoreConsumeDetailWindow(this);
-    window->execModal();
+    window->showModal();
     delete window;
 }
 

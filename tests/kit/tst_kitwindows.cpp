@@ -2,6 +2,8 @@
 #include "client/data/db/sqlrun.h"
 #include "client/data/documents/billstore.h"
 #include "client/data/documents/openingstockrows.h"
+#include "client/data/db/transaction.h"
+#include "client/data/finance/financenotifier.h"
 #include "client/data/ledger/ledgernotifier.h"
 #include "client/shell/editor/billeditor.h"
 #include "client/shell/editor/goodspicker.h"
@@ -330,6 +332,13 @@ void TestKitWindows::listReloadsOncePerAction()
     QTRY_COMPARE(reloads.count(), 1);
     QTest::qWait(50);
     QCOMPARE(reloads.count(), 1);
+
+    // A money routine's commit is told through the money notifier: one reload as well.
+    Transaction tx(db());
+    FinanceNotifier::commit(tx);
+    QTRY_COMPARE(reloads.count(), 2);
+    QTest::qWait(50);
+    QCOMPARE(reloads.count(), 2);
 }
 
 void TestKitWindows::selectionModeReturnsKey()

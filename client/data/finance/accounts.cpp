@@ -1,5 +1,6 @@
 #include "client/data/finance/accounts.h"
 
+#include "client/data/auth/rightids.h"
 #include "client/data/db/refusal.h"
 #include "client/data/db/sqlrun.h"
 #include "client/data/db/transaction.h"
@@ -49,6 +50,7 @@ QString accountName(const QSqlDatabase &db, int accountId)
 
 int createAccount(const QSqlDatabase &db, const Context &context, const AccountRecord &account)
 {
+    requireRight(db, context, RightId::Accounts);
     requireValid(account);
     Transaction tx(db);
     FinanceLock::journal(db);
@@ -74,8 +76,9 @@ int createAccount(const QSqlDatabase &db, const Context &context, const AccountR
     return accountId;
 }
 
-void updateAccount(const QSqlDatabase &db, const Context &, int accountId, const AccountRecord &account)
+void updateAccount(const QSqlDatabase &db, const Context &context, int accountId, const AccountRecord &account)
 {
+    requireRight(db, context, RightId::Accounts);
     requireValid(account);
     Transaction tx(db);
     FinanceLock::journal(db);
@@ -101,8 +104,9 @@ void updateAccount(const QSqlDatabase &db, const Context &, int accountId, const
     FinanceNotifier::commit(tx);
 }
 
-void deleteAccount(const QSqlDatabase &db, int accountId)
+void deleteAccount(const QSqlDatabase &db, const Context &context, int accountId)
 {
+    requireRight(db, context, RightId::Accounts);
     Transaction tx(db);
     FinanceLock::journal(db);
     if (queryScalar(db, u"Select Count(*) From Balance Where AccountID = :id"_s, {{u":id"_s, accountId}}).toInt() > 0)
@@ -111,8 +115,9 @@ void deleteAccount(const QSqlDatabase &db, int accountId)
     FinanceNotifier::commit(tx);
 }
 
-void setAccountClosed(const QSqlDatabase &db, int accountId, bool closed)
+void setAccountClosed(const QSqlDatabase &db, const Context &context, int accountId, bool closed)
 {
+    requireRight(db, context, RightId::Accounts);
     Transaction tx(db);
     runBound(db, u"Update Account Set IsDel = :del Where AccountID = :id"_s, {{u":del"_s, closed ? 1 : 0}, {u":id"_s, accountId}});
     FinanceNotifier::commit(tx);
@@ -120,6 +125,7 @@ void setAccountClosed(const QSqlDatabase &db, int accountId, bool closed)
 
 int transfer(const QSqlDatabase &db, const Context &context, const TransferRecord &record)
 {
+    requireRight(db, context, RightId::Accounts);
     if (record.sourceAccount == record.destAccount)
         throw Refusal(u"源帐户与目标帐户不能相同!"_s);
     if (!record.money)

@@ -10,7 +10,8 @@
 #include <optional>
 
 // Cash and bank accounts, their opening entries and transfers between them. Each routine
-// is one transaction with the journal's running balances recomputed inside it.
+// is one transaction with the journal's running balances recomputed inside it, and needs
+// the right of 帐户管理.
 namespace Finance {
 
 struct AccountRecord
@@ -33,9 +34,9 @@ int createAccount(const QSqlDatabase &db, const Context &context, const AccountR
 // balances are recomputed from the earlier of the old and new start dates.
 void updateAccount(const QSqlDatabase &db, const Context &context, int accountId, const AccountRecord &account);
 // Refused while a journal entry uses the account.
-void deleteAccount(const QSqlDatabase &db, int accountId);
+void deleteAccount(const QSqlDatabase &db, const Context &context, int accountId);
 // 注销 / 取消注销.
-void setAccountClosed(const QSqlDatabase &db, int accountId, bool closed);
+void setAccountClosed(const QSqlDatabase &db, const Context &context, int accountId, bool closed);
 
 struct TransferRecord
 {

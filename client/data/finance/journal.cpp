@@ -1,6 +1,7 @@
 #include "client/data/finance/journal.h"
 
 #include "client/data/db/dberror.h"
+#include "client/data/auth/rightids.h"
 #include "client/data/db/refusal.h"
 #include "client/data/db/sqlrun.h"
 #include "client/data/db/transaction.h"
@@ -265,6 +266,7 @@ void recalcAfter(const QSqlDatabase &db, const QList<StoredEntry> &entries)
 
 int addEntry(const QSqlDatabase &db, const Context &context, const JournalEntry &entry)
 {
+    requireRight(db, context, RightId::Journal);
     Transaction tx(db);
     requireValid(db, entry);
     FinanceLock::journal(db);
@@ -274,8 +276,9 @@ int addEntry(const QSqlDatabase &db, const Context &context, const JournalEntry 
     return balanceId;
 }
 
-void updateEntry(const QSqlDatabase &db, const Context &, int balanceId, const JournalEntry &entry)
+void updateEntry(const QSqlDatabase &db, const Context &context, int balanceId, const JournalEntry &entry)
 {
+    requireRight(db, context, RightId::Journal);
     Transaction tx(db);
     requireValid(db, entry);
     FinanceLock::journal(db);
@@ -291,8 +294,9 @@ void updateEntry(const QSqlDatabase &db, const Context &, int balanceId, const J
     FinanceNotifier::commit(tx);
 }
 
-void deleteEntry(const QSqlDatabase &db, int balanceId)
+void deleteEntry(const QSqlDatabase &db, const Context &context, int balanceId)
 {
+    requireRight(db, context, RightId::Journal);
     Transaction tx(db);
     FinanceLock::journal(db);
     recalcAfter(db, deleteEntries(db, {balanceId}));

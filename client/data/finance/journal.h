@@ -56,13 +56,14 @@ struct JournalEntry
     int priKey = 0;
 };
 
+// These three need the right of 收支管理.
 // A hand-made or automatic entry; returns its BalanceID. Refused without date, account
 // or amount.
 int addEntry(const QSqlDatabase &db, const Context &context, const JournalEntry &entry);
 // Changes an entry; the balances are recomputed from the earlier of its old and new dates,
 // for its old and its new account. Its origin (OperType, PriKey) is kept.
 void updateEntry(const QSqlDatabase &db, const Context &context, int balanceId, const JournalEntry &entry);
-void deleteEntry(const QSqlDatabase &db, int balanceId);
+void deleteEntry(const QSqlDatabase &db, const Context &context, int balanceId);
 
 // The building blocks for routines that book several entries in one transaction: they
 // neither lock nor recompute; the caller does both once.

@@ -1,5 +1,6 @@
 #include "client/data/finance/receivables.h"
 
+#include "client/data/auth/rightids.h"
 #include "client/data/db/dialect.h"
 #include "client/data/db/refusal.h"
 #include "client/data/db/sqlrun.h"
@@ -373,11 +374,13 @@ void setExamined(const QSqlDatabase &db, const Context &context, const Side &sid
 
 int saveReceivable(const QSqlDatabase &db, const Context &context, const ParentRecord &record, int receivableId)
 {
+    requireRight(db, context, RightId::Receivables);
     return saveParent(db, context, Receivables, record, receivableId);
 }
 
 int savePayable(const QSqlDatabase &db, const Context &context, const ParentRecord &record, int payableId)
 {
+    requireRight(db, context, RightId::Payables);
     if (!record.happenDate.isValid())
         throw Refusal(u"请选择发生日期!"_s);
     if (!record.dueDate.isValid())
@@ -395,11 +398,13 @@ int savePayable(const QSqlDatabase &db, const Context &context, const ParentReco
 
 void setReceivableExamined(const QSqlDatabase &db, const Context &context, int receivableId, bool examined)
 {
+    requireRight(db, context, RightId::Receivables);
     setExamined(db, context, Receivables, receivableId, examined);
 }
 
 void setPayableExamined(const QSqlDatabase &db, const Context &context, int payableId, bool examined)
 {
+    requireRight(db, context, RightId::Payables);
     setExamined(db, context, Payables, payableId, examined);
 }
 
@@ -425,41 +430,49 @@ void DeleteStockBillPayable(const QSqlDatabase &db, const Context &, int stockBi
 
 int registerReceipt(const QSqlDatabase &db, const Context &context, const Registration &registration)
 {
+    requireRight(db, context, RightId::Receivables);
     return registerMoney(db, context, Receivables, registration);
 }
 
-void updateReceipt(const QSqlDatabase &db, const Context &, int regId, const Registration &registration)
+void updateReceipt(const QSqlDatabase &db, const Context &context, int regId, const Registration &registration)
 {
+    requireRight(db, context, RightId::Receivables);
     updateRegistration(db, Receivables, regId, registration);
 }
 
-void deleteReceipt(const QSqlDatabase &db, int regId)
+void deleteReceipt(const QSqlDatabase &db, const Context &context, int regId)
 {
+    requireRight(db, context, RightId::Receivables);
     deleteRegistration(db, Receivables, regId);
 }
 
 int registerPayment(const QSqlDatabase &db, const Context &context, const Registration &registration)
 {
+    requireRight(db, context, RightId::Payables);
     return registerMoney(db, context, Payables, registration);
 }
 
-void updatePayment(const QSqlDatabase &db, const Context &, int regId, const Registration &registration)
+void updatePayment(const QSqlDatabase &db, const Context &context, int regId, const Registration &registration)
 {
+    requireRight(db, context, RightId::Payables);
     updateRegistration(db, Payables, regId, registration);
 }
 
-void deletePayment(const QSqlDatabase &db, int regId)
+void deletePayment(const QSqlDatabase &db, const Context &context, int regId)
 {
+    requireRight(db, context, RightId::Payables);
     deleteRegistration(db, Payables, regId);
 }
 
-void deleteReceivable(const QSqlDatabase &db, int receivableId)
+void deleteReceivable(const QSqlDatabase &db, const Context &context, int receivableId)
 {
+    requireRight(db, context, RightId::Receivables);
     deleteParent(db, Receivables, receivableId);
 }
 
-void deletePayable(const QSqlDatabase &db, int payableId)
+void deletePayable(const QSqlDatabase &db, const Context &context, int payableId)
 {
+    requireRight(db, context, RightId::Payables);
     deleteParent(db, Payables, payableId);
 }
 

@@ -15,7 +15,8 @@
 // recomputed. A registration's over-balance check runs with the receivable or payable row
 // locked, so two clients cannot both pass it. Money that has been registered against a
 // bill's receivable or payable keeps the bill posted and the row in place until the
-// registrations are removed.
+// registrations are removed. What a user does by hand needs the right of 应收管理 or
+// 应付管理; what a posting books comes under the posting's own right.
 namespace Finance {
 
 // The receivable of a sales shipment and the income received on the spot.
@@ -42,11 +43,11 @@ struct Registration
 int registerReceipt(const QSqlDatabase &db, const Context &context, const Registration &registration);
 // Editing follows the registration with its journal entry; it is not checked against the balance.
 void updateReceipt(const QSqlDatabase &db, const Context &context, int regId, const Registration &registration);
-void deleteReceipt(const QSqlDatabase &db, int regId);
+void deleteReceipt(const QSqlDatabase &db, const Context &context, int regId);
 // 付款登记, the same for payables.
 int registerPayment(const QSqlDatabase &db, const Context &context, const Registration &registration);
 void updatePayment(const QSqlDatabase &db, const Context &context, int regId, const Registration &registration);
-void deletePayment(const QSqlDatabase &db, int regId);
+void deletePayment(const QSqlDatabase &db, const Context &context, int regId);
 
 // A receivable or payable entered by hand (id 0) or changed; no journal entry is booked
 // for it. Its Balance is due − paid − registered. Returns the id. Examined rows are refused.
@@ -70,7 +71,7 @@ void setReceivableExamined(const QSqlDatabase &db, const Context &context, int r
 void setPayableExamined(const QSqlDatabase &db, const Context &context, int payableId, bool examined);
 
 // A receivable or payable deleted by hand: refused when examined or registered against.
-void deleteReceivable(const QSqlDatabase &db, int receivableId);
-void deletePayable(const QSqlDatabase &db, int payableId);
+void deleteReceivable(const QSqlDatabase &db, const Context &context, int receivableId);
+void deletePayable(const QSqlDatabase &db, const Context &context, int payableId);
 
 }

@@ -15,7 +15,12 @@ FieldClass classifyField(const QString &fieldName)
                                            u"shouldpay"_s, u"realpay"_s, u"gain"_s, u"realreceive"_s,
                                            u"balance"_s, u"income"_s, u"payout"_s};
     static const QStringList notMoney = {u"balancedate"_s, u"balancetypename"_s, u"incomescore"_s, u"payoutscore"_s};
+    // Columns named plainly "Money" (an account's opening amount, a journal entry) and the
+    // registered amounts; "MoneyType" is a currency's name and stays text.
+    static const QStringList moneyNames = {u"money"_s, u"receivemoney"_s, u"paymoney"_s};
     const QString f = fieldName.toLower();
+    if (moneyNames.contains(f))
+        return FieldClass::Money;
     for (const QString &part : moneyParts)
         if (f.contains(part))
             return notMoney.contains(f) ? FieldClass::None : FieldClass::Money;

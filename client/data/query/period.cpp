@@ -39,3 +39,16 @@ QList<PeriodEntry> billListPeriods()
         {Period::Chosen, u"显示特定时间段记录"_s},
     };
 }
+
+QList<PeriodEntry> journalPeriods()
+{
+    return {
+        {Period::All, u"显示所有记录"_s},
+        {Period::LastWeek, u"显示近一周记录"_s},
+        {Period::LastMonth, u"显示近一月记录"_s},
+        {Period::LastYear, u"显示近一年记录"_s},
+        {Period::ThisWeek, u"显示本周所有记录"_s},
+        {Period::ThisMonth, u"显示本月所有记录"_s},
+        {Period::ThisYear, u"显示本年所有记录"_s},
+    };
+}

@@ -25,3 +25,5 @@ struct PeriodEntry
 };
 // The menu of the bill lists, in its order.
 QList<PeriodEntry> billListPeriods();
+// The menu of the cash journal, in its order (no chosen range: the date boxes are that).
+QList<PeriodEntry> journalPeriods();

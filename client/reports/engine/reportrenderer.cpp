@@ -1,5 +1,6 @@
 #include "client/reports/engine/reportrenderer.h"
 
+#include "client/data/db/dbdate.h"
 #include "client/data/format/fieldcaptions.h"
 #include "client/data/format/fieldformat.h"
 
@@ -30,6 +31,14 @@ QString displayText(const QVariant &value, const QString &field, int decimals)
         return value.toDate().toString(u"yyyy-MM-dd"_s);
     case QMetaType::QDateTime: {
         const QDateTime dt = value.toDateTime();
+        return dt.time() == QTime(0, 0) ? dt.date().toString(u"yyyy-MM-dd"_s) : dt.toString(u"yyyy-MM-dd HH:mm:ss"_s);
+    }
+    case QMetaType::QString: {
+        // SQLite hands a stored date back in its stored text form; it prints as a date.
+        const QString text = value.toString();
+        const QDateTime dt = text.size() == 23 ? QDateTime::fromString(text, QString::fromUtf16(DbDate::Format)) : QDateTime();
+        if (!dt.isValid())
+            return text;
         return dt.time() == QTime(0, 0) ? dt.date().toString(u"yyyy-MM-dd"_s) : dt.toString(u"yyyy-MM-dd HH:mm:ss"_s);
     }
     case QMetaType::Double:

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -100,6 +101,25 @@ QLineEdit *RecordEditor::addDisplayField(const QString &label, const QString &fi
     return edit;
 }
 
+QLineEdit *RecordEditor::addMoneyField(const QString &label, const QString &field)
+{
+    auto *edit = new QLineEdit(this);
+    edit->setAlignment(Qt::AlignRight);
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(u"-?\\d{0,14}(\\.\\d{0,4})?"_s), edit));
+    placeField(label, edit, field, false);
+    return edit;
+}
+
+QComboBox *RecordEditor::addTextChoiceField(const QString &label, const QString &field, const QStringList &choices)
+{
+    auto *combo = new QComboBox(this);
+    combo->setEditable(true);
+    combo->addItems(choices);
+    combo->setCurrentIndex(-1);
+    placeField(label, combo, field, false);
+    return combo;
+}
+
 QPlainTextEdit *RecordEditor::addMemoField(const QString &label, const QString &field, int lines)
 {
     auto *memo = new QPlainTextEdit(this);
@@ -146,6 +166,8 @@ QVariantMap RecordEditor::fieldValues() const
             values.insert(f.name, spin->value());
         } else if (auto *date = qobject_cast<QDateEdit *>(f.widget)) {
             values.insert(f.name, date->date());
+        } else if (auto *combo = qobject_cast<QComboBox *>(f.widget); combo && combo->isEditable()) {
+            values.insert(f.name, combo->currentText().trimmed());
         } else if (auto *combo = qobject_cast<QComboBox *>(f.widget)) {
             const QVariant key = combo->currentData();
             // The blank first entry of a pick list means "none".
@@ -179,6 +201,8 @@ void RecordEditor::setFieldValues(const QVariantMap &values)
         } else if (auto *date = qobject_cast<QDateEdit *>(f.widget)) {
             if (value.toDate().isValid())
                 date->setDate(value.toDate());
+        } else if (auto *combo = qobject_cast<QComboBox *>(f.widget); combo && combo->isEditable()) {
+            combo->setCurrentText(value.toString());
         } else if (auto *combo = qobject_cast<QComboBox *>(f.widget)) {
             int at = value.isNull() ? -1 : combo->findData(value);
             if (at < 0 && !value.isNull())

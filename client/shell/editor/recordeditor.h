@@ -40,6 +40,10 @@ protected:
     QDateEdit *addDateField(const QString &label, const QString &field);
     QComboBox *addLookupField(const QString &label, const QString &field, const QList<PickEntry> &entries);
     QLineEdit *addDisplayField(const QString &label, const QString &field = {});
+    // An amount of money typed as decimal text; empty stays empty (its value is the text).
+    QLineEdit *addMoneyField(const QString &label, const QString &field);
+    // A list of texts the user may also type over; its value is the text.
+    QComboBox *addTextChoiceField(const QString &label, const QString &field, const QStringList &choices);
     // A multi-line text (a remark) across the whole row.
     QPlainTextEdit *addMemoField(const QString &label, const QString &field, int lines = 3);
     // A "…" button beside a field (a picker).

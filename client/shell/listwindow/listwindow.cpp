@@ -376,6 +376,11 @@ void ListWindow::refreshCommands()
         for (QAction *action : rule.actions)
             action->setEnabled(on);
     }
+    for (const Rule &rule : std::as_const(m_detailRules)) {
+        const bool on = !rule.enabledWhen || rule.enabledWhen();
+        for (QAction *action : rule.actions)
+            action->setEnabled(on);
+    }
     if (m_choose)
         m_choose->setEnabled(m_chooseRule || m_grid->currentRow() >= 0); // a rule may explain an empty list
 }
@@ -407,7 +412,16 @@ void ListWindow::setDetail(const QString &caption, const QList<GridColumn> &colu
         title->setContentsMargins(6, 3, 6, 3);
         boxLayout->addWidget(title);
     }
+    m_detailToolBar = new QToolBar(box);
+    m_detailToolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_detailToolBar->hide(); // until a detail command is declared
+    boxLayout->addWidget(m_detailToolBar);
     boxLayout->addWidget(m_detail);
+    connect(m_detail, &DataGrid::rowActivated, this, [this] {
+        if (m_detailActivated)
+            m_detailActivated();
+    });
+    connect(m_detail, &DataGrid::currentRowChanged, this, &ListWindow::refreshCommands);
     auto *split = new QSplitter(Qt::Vertical, this);
     auto *outer = static_cast<QVBoxLayout *>(layout());
     outer->replaceWidget(m_grid, split);
@@ -417,11 +431,27 @@ void ListWindow::setDetail(const QString &caption, const QList<GridColumn> &colu
     split->setStretchFactor(1, 2);
 }
 
+QAction *ListWindow::addDetailCommand(const ListCommand &command)
+{
+    auto *action = m_detailToolBar->addAction(command.caption);
+    if (command.run)
+        connect(action, &QAction::triggered, this, command.run);
+    m_detailToolBar->show();
+    m_detailRules << Rule{{action}, command.enabledWhen};
+    return action;
+}
+
+int ListWindow::currentDetailKey() const
+{
+    return m_detail && !m_detailKeyField.isEmpty() ? m_detail->currentValue(m_detailKeyField).toInt() : 0;
+}
+
 void ListWindow::reloadDetail()
 {
     if (!m_detail)
         return;
     const int key = currentKey();
+    const int keepDetail = currentDetailKey();
     try {
         if (m_grid->currentRow() < 0) {
             m_detailModel->clear();
@@ -429,6 +459,16 @@ void ListWindow::reloadDetail()
             m_detailModel->setQuery(runBound(Database::connection(), m_detailStatement, {{u":key"_s, key}}));
             if (m_detailModel->lastError().isValid())
                 throw DbError(m_detailModel->lastError(), m_detailStatement);
+            // The registration that was current stays current after a refresh.
+            if (!m_detailKeyField.isEmpty() && m_detail->gridModel()->rowCount() > 0) {
+                int row = 0;
+                for (int r = 0; keepDetail != 0 && r < m_detail->gridModel()->rowCount(); ++r)
+                    if (m_detail->gridModel()->value(r, m_detailKeyField).toInt() == keepDetail) {
+                        row = r;
+                        break;
+                    }
+                m_detail->view()->setCurrentIndex(m_detail->view()->model()->index(row, 1));
+            }
         }
         m_detail->refreshFooter();
     } catch (const DbError &error) {
@@ -477,11 +517,30 @@ void ListWindow::applyPeriod(Period period)
     if (period != Period::Chosen)
         m_range = periodRange(period, QDate::currentDate());
     m_usePeriod = true;
+    if (m_periodFrom) {
+        m_periodFrom->setDate(m_range.from.isValid() ? m_range.from : m_periodFrom->minimumDate());
+        m_periodTo->setDate(m_range.to.isValid() ? m_range.to : m_periodTo->minimumDate());
+        periodApplied(period);
+    }
     reload();
+}
+
+void ListWindow::setPeriodBoxes(QDateEdit *from, QDateEdit *to)
+{
+    m_periodFrom = from;
+    m_periodTo = to;
+    // The boxes show the starting period at once (before the first search).
+    for (auto &entry : m_dateBoxes)
+        if (entry.first == from || entry.first == to)
+            entry.second = false;
+    from->setDate(m_range.from.isValid() ? m_range.from : from->minimumDate());
+    to->setDate(m_range.to.isValid() ? m_range.to : to->minimumDate());
 }
 
 DateRange ListWindow::period() const
 {
+    if (m_periodFrom)
+        return {dateOf(m_periodFrom), dateOf(m_periodTo)};
     return m_usePeriod ? m_range : DateRange{};
 }
 
@@ -508,15 +567,7 @@ void ListWindow::setSelectionMode(bool on)
     });
 }
 
-int ListWindow::chooseKey()
-{
-    setSelectionMode(true);
-    m_chosenKey = -1;
-    execModal();
-    return m_chosenKey;
-}
-
-void ListWindow::execModal()
+void ListWindow::showModal()
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowFlag(Qt::Window, true);
@@ -526,6 +577,14 @@ void ListWindow::execModal()
     connect(this, &ListWindow::closed, &loop, &QEventLoop::quit);
     if (isVisible())
         loop.exec();
+}
+
+int ListWindow::chooseKey()
+{
+    setSelectionMode(true);
+    m_chosenKey = -1;
+    showModal();
+    return m_chosenKey;
 }
 
 void ListWindow::closeWindow()
@@ -572,6 +631,9 @@ void ListWindow::reloadOnStockChange()
 void ListWindow::reloadOnMoneyChange()
 {
     connect(LedgerNotifier::instance(), &LedgerNotifier::moneyChanged, this, &ListWindow::scheduleReload, Qt::UniqueConnection);
+    // The money routines announce through their own notifier, once per committed action.
+    connect(FinanceNotifier::instance(), &FinanceNotifier::moneyChanged, this, &ListWindow::scheduleReload,
+            Qt::UniqueConnection);
 }
 
 void ListWindow::reloadOnPointsChange()

@@ -53,6 +53,9 @@ public:
     QString windowName() const { return objectName(); }
     DataGrid *detailGrid() const { return m_detail; }
     QSqlQueryModel *detailModel() const { return m_detailModel; }
+    // The key of the detail grid's current row (0 when there is none or no key field).
+    int currentDetailKey() const;
+    QToolBar *detailToolBar() const { return m_detailToolBar; }
 
     // The key of the current row (0 when there is none) and selecting a row by key (the
     // first row when no row has it).
@@ -69,9 +72,8 @@ public:
     // Selection mode: the tool bar gains "选择(&S)", which closes the window with the current
     // row's key. Shows the window modal and returns the key, or -1 when closed otherwise.
     int chooseKey();
-    // Shows the window modal and returns once it is closed (a list that another window
-    // opens for one of its rows).
-    void execModal();
+    // Shows the window as a modal dialog (an account statement) and returns when it closes.
+    void showModal();
 
     // The period the list is searched with; a null range when the search is without one.
     DateRange period() const;
@@ -144,12 +146,22 @@ protected:
     // the current key as ":key". Its layout is kept under "...DetailCfg.Ini".
     void setDetail(const QString &caption, const QList<GridColumn> &columns, const QString &statement);
     void reloadDetail();
+    // After setDetail: the detail rows' key field (currentDetailKey()), and commands on a
+    // tool bar of their own above them, whose enable rules follow the detail's current row.
+    void setDetailKeyField(const QString &field) { m_detailKeyField = field; }
+    QAction *addDetailCommand(const ListCommand &command);
+    void setDetailRowActivated(std::function<void()> run) { m_detailActivated = std::move(run); }
 
     // The "检索(&S)" button with the period menu: the button searches with the last
     // period, each entry sets its period and searches; the list starts with `initial`.
     // The dates reach the statement through period() (the window's buildQuery applies
     // them to its own date column).
     void addPeriodSearch(const QList<PeriodEntry> &entries = billListPeriods(), Period initial = Period::ThisMonth);
+    // The period menu writes its dates into these two filter boxes ("all" empties them)
+    // and the boxes bound the search; the user may change them before searching again.
+    void setPeriodBoxes(QDateEdit *from, QDateEdit *to);
+    // Called after a period entry set its dates, before the search (to clear other filters).
+    virtual void periodApplied(Period) {}
     // Selection mode (see chooseKey()).
     void setSelectionMode(bool on);
     // Asked before "选择(&S)" closes the window, also on an empty list: false (after telling
@@ -215,6 +227,12 @@ private:
     DataGrid *m_detail = nullptr;
     QSqlQueryModel *m_detailModel = nullptr;
     QString m_detailStatement;
+    QString m_detailKeyField;
+    QToolBar *m_detailToolBar = nullptr;
+    std::function<void()> m_detailActivated;
+    QList<Rule> m_detailRules;
+    QDateEdit *m_periodFrom = nullptr;
+    QDateEdit *m_periodTo = nullptr;
 
     QToolButton *m_periodButton = nullptr;
     Period m_period = Period::All;

@@ -162,6 +162,7 @@ private Q_SLOTS:
     void handMadeReceivableAndExamination();
     void randomSequenceEqualsRecomputation();
     void concurrentRegistrationsNeverExceedBalance();
+    void adminMoneyCommands();
 
 private:
     int m_cash = 0, m_bank = 0;
@@ -253,7 +254,7 @@ void TestFinance::editAndDeleteRecomputeBothAccounts()
     QCOMPARE(accountBalance(m_bank), u"70.0000"_s);
     QCOMPARE(journal().last(), u"70.0000 1 %1 30.0000 70.0000"_s.arg(m_bank));
     // The only entry of the account after a date: its balance falls back to what it was before.
-    deleteEntry(db(), first);
+    deleteEntry(db(), Ctx, first);
     QCOMPARE(accountBalance(m_bank), u"0.0000"_s);
     QCOMPARE(journal().last(), u"40.0000 2 %1 -40.0000 -40.0000"_s.arg(m_cash));
 }
@@ -271,7 +272,7 @@ void TestFinance::openingEntryFollowsAccountEdits()
     QCOMPARE(accountBalance(savings), u"700.0000"_s);
     QCOMPARE(journal().last(), u"800.0000 1 %1 700.0000 700.0000"_s.arg(savings));
     QCOMPARE(journal()[2], u"100.0000 2 %1 -100.0000 -100.0000"_s.arg(savings));
-    QCOMPARE(refusal([&] { deleteAccount(db(), savings); }), u"该帐户正在使用中,不能被删除!"_s);
+    QCOMPARE(refusal([&] { deleteAccount(db(), Ctx, savings); }), u"该帐户正在使用中,不能被删除!"_s);
 }
 
 void TestFinance::transferIsTwoEntriesAndOneRow()
@@ -442,8 +443,8 @@ void TestFinance::registrationsSettleAndFollowTheirEntry()
     QCOMPARE(accountBalance(m_bank), u"95.0010"_s);
     QCOMPARE(journal().last(), u"45.0000 1 %1 115.0010 95.0010"_s.arg(m_bank));
 
-    deleteReceipt(db(), first);
-    deleteReceipt(db(), second);
+    deleteReceipt(db(), Ctx, first);
+    deleteReceipt(db(), Ctx, second);
     QCOMPARE(outstanding(), u"80.0000"_s);
     QCOMPARE(accountBalance(m_bank), u"0.0000"_s);
     QCOMPARE(journal().size(), 3);
@@ -456,7 +457,7 @@ void TestFinance::registrationsSettleAndFollowTheirEntry()
     QCOMPARE(queryScalar(db(), u"Select Title From Balance Where OperType = 12 And PriKey = :r"_s, {{u":r"_s, payment}}).toString(),
              u"付款登记"_s);
     QCOMPARE(accountBalance(m_cash), u"-40.0000"_s);
-    deletePayment(db(), payment);
+    deletePayment(db(), Ctx, payment);
     QCOMPARE(accountBalance(m_cash), u"20.0000"_s);
 }
 
@@ -469,9 +470,9 @@ void TestFinance::settledMoneyKeepsBillPosted()
     const QString before = dumpMoney();
     QCOMPARE(refusal([&] { LedgerActions::unpostShipment(db(), Fx::context(D0), bill); }),
              u"该出库单的应收款已有收款登记,不能取消出库!请先删除收款登记。"_s);
-    QCOMPARE(refusal([&] { deleteReceivable(db(), receivable); }), u"该应收款已有收款登记,不能被删除!请先删除收款登记。"_s);
+    QCOMPARE(refusal([&] { deleteReceivable(db(), Ctx, receivable); }), u"该应收款已有收款登记,不能被删除!请先删除收款登记。"_s);
     QCOMPARE(dumpMoney(), before);
-    deleteReceipt(db(), receipt);
+    deleteReceipt(db(), Ctx, receipt);
     LedgerActions::unpostShipment(db(), Fx::context(D0), bill);
     QCOMPARE(Fx::count(u"AccountReceivable"_s), 0);
 
@@ -498,9 +499,9 @@ void TestFinance::handMadeReceivableAndExamination()
 
     setReceivableExamined(db(), Ctx, receivable, true);
     QCOMPARE(refusal([&] { saveReceivable(db(), Ctx, record, receivable); }), u"已审核记录,不能再做修改!"_s);
-    QCOMPARE(refusal([&] { deleteReceivable(db(), receivable); }), u"已审核记录,不能被删除!"_s);
+    QCOMPARE(refusal([&] { deleteReceivable(db(), Ctx, receivable); }), u"已审核记录,不能被删除!"_s);
     setReceivableExamined(db(), Ctx, receivable, false);
-    QCOMPARE(refusal([&] { deleteReceivable(db(), receivable); }), u"该应收款已有收款登记,不能被删除!请先删除收款登记。"_s);
+    QCOMPARE(refusal([&] { deleteReceivable(db(), Ctx, receivable); }), u"该应收款已有收款登记,不能被删除!请先删除收款登记。"_s);
 }
 
 void TestFinance::randomSequenceEqualsRecomputation()
@@ -521,7 +522,7 @@ void TestFinance::randomSequenceEqualsRecomputation()
         case 2:
             if (!entries.isEmpty()) {
                 const int id = entries.takeAt(random.bounded(int(entries.size())));
-                deleteEntry(db(), id);
+                deleteEntry(db(), Ctx, id);
             }
             break;
         case 3: {
@@ -546,7 +547,7 @@ void TestFinance::randomSequenceEqualsRecomputation()
             break;
         case 6:
             if (!receipts.isEmpty())
-                deleteReceipt(db(), receipts.takeAt(random.bounded(int(receipts.size()))));
+                deleteReceipt(db(), Ctx, receipts.takeAt(random.bounded(int(receipts.size()))));
             else if (!shipments.isEmpty())
                 LedgerActions::unpostShipment(db(), Fx::context(day), shipments.takeAt(random.bounded(int(shipments.size()))));
             break;
@@ -642,6 +643,88 @@ int financeMain(int argc, char **argv)
     return money | runPointsTests(argc, argv);
 }
 const pelda::testing::TestRegistration registration(PELDA_TEST_NAME, &financeMain);
+}
+
+
+namespace {
+struct AdminResult
+{
+    int code = -1;
+    QString out;
+    QString error;
+};
+
+AdminResult admin(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(PELDA_ADMIN_PATH),
+                  QStringList{u"--db"_s, ConnectionString::build(TestDb::current()), u"--today"_s, D0.toString(Qt::ISODate)}
+                      + arguments);
+    process.waitForFinished(120000);
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()).trimmed(),
+            QString::fromUtf8(process.readAllStandardError()).trimmed()};
+}
+} // namespace
+
+void TestFinance::adminMoneyCommands()
+{
+    Finance::ParentRecord due;
+    due.happenDate = due.dueDate = D0;
+    due.partyId = 7;
+    due.should = m("300");
+    due.real = m("0");
+    due.accountId = m_bank;
+    const int receivable = saveReceivable(db(), Ctx, due);
+    const QString bank = QString::number(m_bank), cash = QString::number(m_cash), rid = QString::number(receivable);
+
+    // Bad input and refusals: exit code 1, one line saying why, nothing written.
+    const QString before = dumpMoney();
+    const QList<QPair<QStringList, QString>> bad{
+        {{u"add-entry"_s, u"--account"_s, bank, u"--type"_s, u"income"_s, u"--category"_s, u"没有这个分类"_s, u"--money"_s, u"5"_s},
+         u"no category named 没有这个分类"_s},
+        {{u"add-entry"_s, u"--account"_s, bank, u"--type"_s, u"gift"_s, u"--category"_s, u"销售回款"_s, u"--money"_s, u"5"_s},
+         u"--type is income or expense"_s},
+        {{u"add-entry"_s, u"--account"_s, u"999"_s, u"--type"_s, u"income"_s, u"--category"_s, u"销售回款"_s, u"--money"_s, u"5"_s},
+         u"请选择所属帐户!"_s},
+        {{u"transfer"_s, bank, cash, u"1,5"_s}, u"not an amount: 1,5"_s},
+        {{u"transfer"_s, bank, bank, u"5"_s}, u"源帐户与目标帐户不能相同!"_s},
+        {{u"register-receipt"_s, rid, u"300.01"_s, u"--account"_s, bank}, u"收款金额不能大于应收帐款中的余额!"_s},
+        {{u"register-receipt"_s, rid, u"10"_s, u"--account"_s, bank, u"--date"_s, u"2026-13-01"_s}, u"not a date"_s},
+        {{u"delete-registration"_s, u"receipt"_s, u"42"_s}, u"该收款登记已不存在"_s},
+        {{u"delete-entry"_s, u"9999"_s}, u"delete-entry 9999 failed"_s},
+    };
+    for (const auto &[arguments, message] : bad) {
+        const AdminResult r = admin(arguments);
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.error.startsWith(u"pelda-admin: "_s) && r.error.contains(message), qPrintable(r.error));
+        QCOMPARE(dumpMoney(), before);
+    }
+
+    // A sequence of commands; each prints the id it made.
+    AdminResult r = admin({u"add-entry"_s, u"--account"_s, bank, u"--type"_s, u"income"_s, u"--category"_s, u"销售回款"_s,
+                           u"--money"_s, u"100.25"_s, u"--date"_s, u"2026-02-20"_s, u"--title"_s, u"补记"_s});
+    QCOMPARE(r.code, 0);
+    const QString entry = r.out;
+    r = admin({u"transfer"_s, bank, cash, u"40"_s, u"--date"_s, u"2026-02-21"_s});
+    QCOMPARE(r.code, 0);
+    r = admin({u"register-receipt"_s, rid, u"120"_s, u"--account"_s, bank});
+    QCOMPARE(r.code, 0);
+    const QString receipt = r.out;
+    QCOMPARE(accountBalance(m_bank), u"180.2500"_s);
+    QCOMPARE(money(Sql::scalar(db(), u"Select Balance From AccountReceivable Where ReceivableID = :id"_s, {{u":id"_s, receivable}})),
+             u"180.0000"_s);
+    QCOMPARE(admin({u"delete-registration"_s, u"receipt"_s, receipt}).code, 0);
+    QCOMPARE(admin({u"delete-entry"_s, entry}).code, 0);
+    QCOMPARE(accountBalance(m_bank), u"-40.0000"_s);
+    QCOMPARE(accountBalance(m_cash), u"40.0000"_s);
+    QCOMPARE(money(Sql::scalar(db(), u"Select Balance From AccountReceivable Where ReceivableID = :id"_s, {{u":id"_s, receivable}})),
+             u"300.0000"_s);
+
+    // Recomputing from the first entry finds every stored balance right.
+    const QString kept = dumpMoney();
+    QCOMPARE(admin({u"recalc-balances"_s}).code, 0);
+    QCOMPARE(dumpMoney(), kept);
 }
 
 #include "tst_finance.moc"
