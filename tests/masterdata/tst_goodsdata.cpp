@@ -85,6 +85,8 @@ private Q_SLOTS:
     void damagedRowImportsNothing_data();
     void damagedRowImportsNothing();
     void picturesKeepTypeAndName();
+    void cellConversions_data();
+    void cellConversions();
     void mergeWindowKeepsTheSelectedRow();
     void unitListRefusesUnitInUse();
 };
@@ -310,6 +312,48 @@ void TestGoodsData::picturesKeepTypeAndName()
     QVERIFY(!refusalOf([&] { GoodsCatalogue::addPicture(db(), g, u"a.png"_s, bytes); }).isEmpty());
     GoodsCatalogue::deletePicture(db(), pictures.first().picId);
     QVERIFY(GoodsCatalogue::loadPictures(db(), g).isEmpty());
+}
+
+void TestGoodsData::cellConversions_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QVariant>("value"); // invalid: the row is refused
+    QTest::newRow("number") << u"number"_s << u" 12.50 "_s << QVariant(12.5);
+    QTest::newRow("negative") << u"number"_s << u"-4.25"_s << QVariant(-4.25);
+    QTest::newRow("empty number") << u"number"_s << u""_s << QVariant(QMetaType::fromType<double>());
+    QTest::newRow("comma number") << u"number"_s << u"1,234"_s << QVariant();
+    QTest::newRow("integer") << u"integer"_s << u"30"_s << QVariant(30);
+    QTest::newRow("fraction is no integer") << u"integer"_s << u"2.5"_s << QVariant();
+    QTest::newRow("date") << u"date"_s << u"2026-03-01"_s << QVariant(QDate(2026, 3, 1));
+    QTest::newRow("date and time") << u"date"_s << u"2026-03-01 14:30:00"_s << QVariant(QDateTime(QDate(2026, 3, 1), QTime(14, 30)));
+    QTest::newRow("no date") << u"date"_s << u"2026-02-30"_s << QVariant();
+}
+
+void TestGoodsData::cellConversions()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, text);
+    QFETCH(QVariant, value);
+    const SheetImport::MappedRow row{7, {{u"F"_s, text}}};
+    QVariant got;
+    QString refused;
+    try {
+        got = kind == u"number"_s    ? SheetImport::numberOrNull(row, u"F"_s, u"数量"_s)
+              : kind == u"integer"_s ? SheetImport::integerOrNull(row, u"F"_s, u"数量"_s)
+                                     : SheetImport::dateOrNull(row, u"F"_s, u"日期"_s);
+    } catch (const SheetImport::RowError &error) {
+        QCOMPARE(error.rowNumber(), 7);
+        refused = error.message();
+    }
+    if (!value.isValid()) {
+        QVERIFY2(refused.startsWith(u"第7行的"_s) && refused.endsWith(u"，导入出错，没有导入任何记录。"_s), qPrintable(refused));
+        return;
+    }
+    QCOMPARE(refused, QString());
+    QCOMPARE(got.isNull(), value.isNull());
+    if (!value.isNull())
+        QCOMPARE(got, value);
 }
 
 void TestGoodsData::mergeWindowKeepsTheSelectedRow()

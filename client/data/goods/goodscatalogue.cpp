@@ -7,6 +7,7 @@
 #include "client/data/db/transaction.h"
 #include "client/data/ledger/ledger.h"
 #include "client/data/ledger/ledgerlock.h"
+#include "client/data/ledger/ledgernotifier.h"
 #include "client/data/masterdata/recorduses.h"
 #include "client/data/settings/startupsettings.h"
 #include "client/data/settings/sysconfig.h"
@@ -484,7 +485,10 @@ void MergeGoods(const QSqlDatabase &db, const LedgerContext &context, int keptId
         runBound(db, u"Delete From GoodsStockReceived Where GoodsID In (:k, :d)"_s, pair);
     runBound(db, u"Update GoodsInfo Set IsValid=0 Where GoodsID=:d"_s, {{u":d"_s, discardedId}});
     Ledger::RebuildStockForGoods(db, context, keptId);
+    const bool outermost = tx.isOutermost();
     tx.commit();
+    if (outermost)
+        LedgerNotifier::instance()->refreshStockWindows();
 }
 
 // ---- Pictures ----

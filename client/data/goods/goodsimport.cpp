@@ -6,6 +6,7 @@
 #include "client/data/text/plainnumber.h"
 
 #include <QHash>
+#include <QSqlQuery>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -13,13 +14,12 @@ namespace GoodsImport {
 
 namespace {
 
+// Values by position, in the order of the columns (one statement prepared per import).
 const auto InsertGoods = uR"(
     Insert Into GoodsInfo (GoodsTypeID, GoodsName, GoodCode, Spec, Model, ProducingArea, Manufacturer, Brand,
-                           GoodsUnitID, Color, UnitPrice, StockPrice, SalePrice, LowerStorage, TopStorage,
-                           BarCode, Remark, IsValid)
-    Values (:type, :GoodsName, :GoodCode, :Spec, :Model, :ProducingArea, :Manufacturer, :Brand,
-            :unit, :Color, :UnitPrice, :StockPrice, :SalePrice, :LowerStorage, :TopStorage,
-            :BarCode, :Remark, 1))"_s;
+                           Color, BarCode, Remark, StockPrice, SalePrice, LowerStorage, TopStorage,
+                           UnitPrice, GoodsUnitID, IsValid)
+    Values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1))"_s;
 
 struct TextField
 {
@@ -76,17 +76,17 @@ int ImportGoodsFromExcel(const QSqlDatabase &db, int goodsTypeId, const QList<Sh
     // Each unit name is looked up (or added) once per import.
     QHash<QString, int> units;
     int added = 0;
+    QSqlQuery insert = keptStatement(db, InsertGoods);
     for (const SheetImport::MappedRow &row : rows) {
         if (row.text(u"GoodsName"_s).isEmpty())
             throw RowError(row.rowNumber, u"没有商品名称"_s);
-        QVariantMap values{{u":type"_s, goodsTypeId}};
+        int at = 0;
+        insert.bindValue(at++, goodsTypeId);
         for (const TextField &f : textFields())
-            values.insert(u":"_s + f.name, SheetImport::textOrNull(row, f.name, f.width));
+            insert.bindValue(at++, SheetImport::textOrNull(row, f.name, f.width));
         for (const NumberField &f : numberFields()) {
-            QVariant number = SheetImport::numberOrNull(row, f.name, f.caption);
-            if (f.money && !number.isNull())
-                number = roundMoney(number.toDouble());
-            values.insert(u":"_s + f.name, number);
+            const QVariant number = SheetImport::numberOrNull(row, f.name, f.caption);
+            insert.bindValue(at++, f.money && !number.isNull() ? QVariant(roundMoney(number.toDouble())) : number);
         }
         // 单价 that is not a plain number is taken as 0, as it always was.
         QVariant unitPrice(QMetaType::fromType<double>());
@@ -94,7 +94,7 @@ int ImportGoodsFromExcel(const QSqlDatabase &db, int goodsTypeId, const QList<Sh
             const QString text = row.text(u"UnitPrice"_s);
             unitPrice = IsPlainNumber(text) ? roundMoney(text.toDouble()) : 0.0;
         }
-        values.insert(u":UnitPrice"_s, unitPrice);
+        insert.bindValue(at++, unitPrice);
         QVariant unitId(QMetaType::fromType<int>());
         if (const QString unit = row.text(u"UnitName"_s).left(30); !unit.isEmpty()) {
             auto found = units.constFind(unit);
@@ -102,14 +102,9 @@ int ImportGoodsFromExcel(const QSqlDatabase &db, int goodsTypeId, const QList<Sh
                 found = units.insert(unit, GoodsUnits::FindOrAddGoodsUnit(db, unit));
             unitId = *found;
         }
-        values.insert(u":unit"_s, unitId);
-        try {
-            runPrepared(db, InsertGoods, values);
-        } catch (const Refusal &) {
-            throw;
-        } catch (const DbError &error) {
-            throw RowError(row.rowNumber, u"无法写入（"_s + error.message() + u"）"_s);
-        }
+        insert.bindValue(at++, unitId);
+        if (!insert.exec())
+            throw RowError(row.rowNumber, u"无法写入（"_s + DbError(insert.lastError(), InsertGoods).message() + u"）"_s);
         ++added;
         if (progress)
             progress(added, int(rows.size()));

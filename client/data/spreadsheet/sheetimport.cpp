@@ -77,6 +77,15 @@ RowError::RowError(int rowNumber, const QString &cause)
 }
 
 namespace {
+// Plain notation only: "1,5" could be a decimal comma or a thousands group, so it is refused
+// rather than read as 15.
+double readNumber(const QString &text, bool *ok)
+{
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
+    return c.toDouble(text, ok);
+}
+
 [[noreturn]] void notA(const MappedRow &row, const QString &caption, const QString &text, const QString &what)
 {
     throw RowError(row.rowNumber, u"的"_s + caption + u"“"_s + text + u"”"_s + what);
@@ -89,7 +98,7 @@ QVariant numberOrNull(const MappedRow &row, const QString &fieldName, const QStr
     if (text.isEmpty())
         return QVariant(QMetaType::fromType<double>());
     bool ok = false;
-    const double value = QLocale::c().toDouble(text, &ok);
+    const double value = readNumber(text, &ok);
     if (!ok || !qIsFinite(value))
         notA(row, caption, text, u"不是数字"_s);
     return value;
@@ -101,7 +110,7 @@ QVariant integerOrNull(const MappedRow &row, const QString &fieldName, const QSt
     if (text.isEmpty())
         return QVariant(QMetaType::fromType<int>());
     bool ok = false;
-    const double value = QLocale::c().toDouble(text, &ok);
+    const double value = readNumber(text, &ok);
     if (!ok || value != double(qint64(value)) || value < -2147483648.0 || value > 2147483647.0)
         notA(row, caption, text, u"不是整数"_s);
     return int(value);
