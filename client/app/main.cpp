@@ -2,6 +2,7 @@
 #include "client/data/db/database.h"
 #include "client/goods/tools/goodstools.h"
 #include "client/masterdata/masterdatawindows.h"
+#include "client/members/memberwindows.h"
 #include "client/shell/appstate.h"
 #include "client/shell/helpers/databasewait.h"
 #include "client/shell/mainwindow.h"
@@ -88,6 +89,7 @@ int main(int argc, char *argv[])
     // Each area's windows, from its registration file.
     registerWindows(masterDataWindows());
     registerWindows(goodsToolWindows());
+    registerWindows(memberWindows());
     // The window handles its own first show: caption, grid style and the tray icon.
     MainWindow window;
     QApplication::processEvents();
