@@ -1,6 +1,7 @@
 #include "client/data/auth/currentuser.h"
 #include "client/data/db/database.h"
 #include "client/finance/financewindows.h"
+#include "client/goods/tools/goodstools.h"
 #include "client/masterdata/masterdatawindows.h"
 #include "client/members/memberwindows.h"
 #include "client/shell/appstate.h"
@@ -88,6 +89,7 @@ int main(int argc, char *argv[])
     InstallDatabaseWaitCursor();
     // Each area's windows, from its registration file.
     registerWindows(masterDataWindows());
+    registerWindows(goodsToolWindows());
     registerWindows(memberWindows());
     registerWindows(financeWindows());
     // The window handles its own first show: caption, grid style and the tray icon.
