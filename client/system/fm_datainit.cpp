@@ -111,7 +111,7 @@ Fm_DataInit::Fm_DataInit(QWidget *parent)
     outer->addLayout(buttons);
     connect(m_confirm, &QPushButton::clicked, this, &Fm_DataInit::confirm);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    setMinimumWidth(480);
+    setMinimumWidth(560);
 }
 
 void Fm_DataInit::chooseBackupFile()

@@ -5,9 +5,11 @@
 #include "client/data/maintenance/datainit.h"
 #include "client/shell/appstate.h"
 #include "client/shell/grid/colortext.h"
+#include "client/shell/mainwindow.h"
 #include "client/system/colorfield.h"
 #include "client/system/fm_datainit.h"
 #include "client/system/fm_option.h"
+#include "client/system/systemwindows.h"
 #include "tests/mainwindow/shelltestsupport.h"
 
 #include <QApplication>
@@ -56,6 +58,7 @@ class TestSystemWindows : public QObject
 private Q_SLOTS:
     void initTestCase();
     void init();
+    void commandsOpenTheseWindows();
     void optionsRoundTrip();
     void optionsWithoutDatabaseWriteOnlyLocalSettings();
     void dataInitBacksUpThenEmpties();
@@ -75,6 +78,22 @@ void TestSystemWindows::init()
     currentUser().CurrentUserID = 1;
     currentUser().LoggedIn = true;
     decimalLengths() = DecimalLengths{};
+}
+
+void TestSystemWindows::commandsOpenTheseWindows()
+{
+    registerWindows(systemWindows());
+    QCOMPARE(findWindowFactory(u"dataInit"_s)->kind, WindowKind::Modal);
+    QCOMPARE(findWindowFactory(u"options"_s)->kind, WindowKind::Modal);
+    currentUser().CurrentUserType = 0;
+    MainWindow window;
+    window.applyRights();
+    QVERIFY(window.commandAction(u"options"_s)->isEnabled());
+    QVERIFY(window.commandAction(u"dataInit"_s)->isEnabled());
+    currentUser().CurrentUserID = 2;
+    window.applyRights();
+    QVERIFY(window.commandAction(u"options"_s)->isEnabled());
+    QVERIFY(!window.commandAction(u"dataInit"_s)->isEnabled());  // user 1 alone
 }
 
 void TestSystemWindows::optionsRoundTrip()
