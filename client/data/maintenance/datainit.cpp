@@ -87,13 +87,10 @@ void run(const QSqlDatabase &db, int userId, const std::function<void(int, int)>
         while (query.next())
             accounts.append(query.value(0).toInt());
         query.finish();
-        const QDate earliest = Finance::Sql::toDate(queryScalar(db, EarliestDay));
-        // An invalid date walks the whole journal, which is what an account without an
-        // opening date needs anyway.
-        bool everyAccountDated = true;
-        if (queryScalar(db, u"Select Count(*) From Account Where StartDate Is Null"_s).toInt() > 0)
-            everyAccountDated = false;
-        Finance::recalcBalances(db, everyAccountDated ? earliest : QDate(), accounts);
+        // An account without an opening date is walked over the whole journal (no date).
+        const bool undated = queryScalar(db, u"Select Count(*) From Account Where StartDate Is Null"_s).toInt() > 0;
+        const QDate earliest = undated ? QDate() : Finance::Sql::toDate(queryScalar(db, EarliestDay));
+        Finance::recalcBalances(db, earliest, accounts);
         step();
         FinanceNotifier::commit(tx);
     } catch (const Refusal &) {
