@@ -28,6 +28,7 @@ struct AdminCommand
 QList<AdminCommand> schemaCommands();
 QList<AdminCommand> userCommands();
 QList<AdminCommand> ledgerCommands();
+QList<AdminCommand> pointsCommands();
 QList<AdminCommand> systemCommands();
 // `run`: many commands in one process and one connection.
 QList<AdminCommand> scriptCommands();

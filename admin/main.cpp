@@ -13,7 +13,7 @@ namespace {
 
 QList<AdminCommand> allCommands()
 {
-    return schemaCommands() + userCommands() + ledgerCommands() + systemCommands() + scriptCommands();
+    return schemaCommands() + userCommands() + ledgerCommands() + pointsCommands() + systemCommands() + scriptCommands();
 }
 
 int usage(const QList<AdminCommand> &commands)

@@ -1,6 +1,7 @@
 #include "client/data/auth/currentuser.h"
 #include "client/data/db/database.h"
 #include "client/masterdata/masterdatawindows.h"
+#include "client/members/memberwindows.h"
 #include "client/shell/appstate.h"
 #include "client/shell/helpers/databasewait.h"
 #include "client/shell/mainwindow.h"
@@ -87,6 +88,7 @@ int main(int argc, char *argv[])
     InstallDatabaseWaitCursor();
     // Each area's windows, from its registration file.
     registerWindows(masterDataWindows());
+    registerWindows(memberWindows());
     registerWindows(systemWindows());
     // The window handles its own first show: caption, grid style and the tray icon.
     MainWindow window;
