@@ -30,5 +30,6 @@ QList<AdminCommand> userCommands();
 QList<AdminCommand> ledgerCommands();
 QList<AdminCommand> pointsCommands();
 QList<AdminCommand> moneyCommands();
+QList<AdminCommand> systemCommands();
 // `run`: many commands in one process and one connection.
 QList<AdminCommand> scriptCommands();

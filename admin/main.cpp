@@ -13,7 +13,7 @@ namespace {
 
 QList<AdminCommand> allCommands()
 {
-    return schemaCommands() + userCommands() + ledgerCommands() + pointsCommands() + moneyCommands() + scriptCommands();
+    return schemaCommands() + userCommands() + ledgerCommands() + pointsCommands() + moneyCommands() + systemCommands() + scriptCommands();
 }
 
 int usage(const QList<AdminCommand> &commands)

@@ -618,6 +618,19 @@ void MainWindow::buildTrayIcon()
     });
 }
 
+void MainWindow::setTrayIconOn(bool on)
+{
+    if (on)
+        buildTrayIcon();
+    if (m_tray)
+        m_tray->setVisible(on);
+}
+
+bool MainWindow::trayIconOn() const
+{
+    return m_tray && m_tray->isVisible();
+}
+
 void MainWindow::restoreFromTray()
 {
     showMaximized();

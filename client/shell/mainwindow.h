@@ -51,6 +51,9 @@ public:
     SideBar *sideBar() const { return m_sideBar; }
     QStringList statusTexts() const;
     QMenu *windowMenu() const { return m_windowMenu; }
+    // Shows or hides the tray icon at once (the options' 最小化到托盘区).
+    void setTrayIconOn(bool on);
+    bool trayIconOn() const;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

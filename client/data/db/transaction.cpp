@@ -28,7 +28,10 @@ Transaction::Transaction(const QSqlDatabase &db, Lock lock)
     bool ok = false;
     if (db.driverName() == u"QSQLITE"_s) {
         QSqlQuery q(db);
-        ok = q.exec(lock == Lock::Immediate ? u"BEGIN IMMEDIATE"_s : u"BEGIN"_s);
+        const QString begin = lock == Lock::Exclusive ? u"BEGIN EXCLUSIVE"_s
+                            : lock == Lock::Immediate ? u"BEGIN IMMEDIATE"_s
+                                                      : u"BEGIN"_s;
+        ok = q.exec(begin);
         if (!ok)
             throw DbError(q.lastError(), u"BEGIN"_s);
     } else {

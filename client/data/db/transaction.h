@@ -12,8 +12,9 @@ class Transaction
 {
 public:
     // Immediate: on SQLite take the write lock at once (BEGIN IMMEDIATE), so two writers
-    // queue instead of failing half-way. PostgreSQL has row locks and ignores this.
-    enum class Lock { Deferred, Immediate };
+    // queue instead of failing half-way. Exclusive (BEGIN EXCLUSIVE) also keeps readers of
+    // a database not in WAL mode out. PostgreSQL has row locks and ignores both.
+    enum class Lock { Deferred, Immediate, Exclusive };
 
     explicit Transaction(const QSqlDatabase &db, Lock lock = Lock::Immediate);
     ~Transaction();
