@@ -9,6 +9,7 @@
 #include "client/shell/startup/startupmessages.h"
 #include "client/shell/startup/startupsequence.h"
 #include "client/shell/windowfactories.h"
+#include "client/stock/stockwindows.h"
 #include "common/qttranslation.h"
 #include "common/singleinstance.h"
 
@@ -86,6 +87,7 @@ int main(int argc, char *argv[])
     InstallDatabaseWaitCursor();
     // Each area's windows, from its registration file.
     registerWindows(masterDataWindows());
+    registerWindows(stockWindows());
     // The window handles its own first show: caption, grid style and the tray icon.
     MainWindow window;
     QApplication::processEvents();

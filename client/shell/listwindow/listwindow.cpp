@@ -363,9 +363,13 @@ void ListWindow::addMenuSeparator()
 
 void ListWindow::setStandardCommands(bool print, bool exportRows, bool design)
 {
+    // A command taken away is off for its shortcut too, not only out of sight.
     m_print->setVisible(print);
+    m_print->setEnabled(print);
     m_export->setVisible(exportRows);
+    m_export->setEnabled(exportRows);
     m_design->setVisible(design);
+    m_design->setEnabled(design);
 }
 
 void ListWindow::refreshCommands()
@@ -628,8 +632,20 @@ QVariantMap ListWindow::reportParameters() const
 
 void ListWindow::print()
 {
+    printWith(true);
+}
+
+void ListWindow::printBuiltIn()
+{
+    printWith(false);
+}
+
+void ListWindow::printWith(bool storedDefault)
+{
+    if (!mayPrint())
+        return;
     PrintRequest request;
-    request.typeId = m_typeId;
+    request.typeId = storedDefault ? m_typeId : 0; // kind 0: the built-in layout
     request.twoTypeId = m_twoTypeId;
     request.kindName = m_kindName.isEmpty() ? windowTitleText() : m_kindName;
     request.builtIn = builtInLayout();
@@ -644,9 +660,12 @@ void ListWindow::print()
 
 void ListWindow::exportRows()
 {
+    if (!mayExport())
+        return;
     QStringList fieldNames{u"RecId"_s};
     QStringList captions{u"序号"_s};
     QList<int> offered{0};
+
     const QList<GridColumn> &columns = m_grid->columns();
     for (int i = 0; i < columns.size(); ++i) {
         fieldNames << columns.at(i).field;
@@ -654,6 +673,16 @@ void ListWindow::exportRows()
         // What the user hid stays out of the workbook too.
         if (!m_grid->view()->isColumnHidden(i + 1))
             offered << i + 1;
+    }
+    if (!m_exportFields.isEmpty()) {
+        // The declared export fields alone, under their export captions.
+        offered = {0};
+        for (const auto &[field, caption] : std::as_const(m_exportFields))
+            for (int i = 0; i < columns.size(); ++i)
+                if (columns.at(i).field.compare(field, Qt::CaseInsensitive) == 0) {
+                    offered << i + 1;
+                    captions[i + 1] = caption;
+                }
     }
     ExportDataSetToExcel(this, m_grid->gridModel(), fieldNames, captions, exportTitle(), offered);
 }

@@ -82,6 +82,8 @@ public Q_SLOTS:
     // Runs the list statement again and refreshes the footer; a database error is shown.
     void reload();
     void print();
+    // The built-in layout, without looking for a stored default.
+    void printBuiltIn();
     void exportRows();
     void designReport();
 
@@ -102,8 +104,15 @@ protected:
     virtual QString exportTitle() const;
     // Values a layout's fields and labels may name besides the rows.
     virtual QVariantMap reportParameters() const;
+    // Whether printing and exporting may run now: asked by every route (tool bar, pop-up,
+    // shortcut, a direct call), so a window can refuse them for a user without a right.
+    virtual bool mayPrint() const { return true; }
+    virtual bool mayExport() const { return true; }
 
     void setColumns(const QList<GridColumn> &columns);
+    // The fields "导出(&E)" offers, in this order with these captions, in place of the
+    // grid's columns (a field the rows lack is left out).
+    void setExportFields(const QList<QPair<QString, QString>> &fieldsAndCaptions) { m_exportFields = fieldsAndCaptions; }
     void setDefaultOrder(const QString &orderBy) { m_defaultOrder = orderBy; }
     // The report kind (ReportType) that stored layouts are looked up under; a negative
     // sub-kind looks up by kind alone.
@@ -218,4 +227,6 @@ private:
     int m_chosenKey = -1;
     std::function<bool()> m_chooseRule;
     bool m_reloadPending = false;
+    QList<QPair<QString, QString>> m_exportFields;
+    void printWith(bool storedDefault);
 };

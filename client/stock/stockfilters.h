@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+class QToolButton;
+class QWidget;
+
+// Shared pieces of the stock list windows' filter bars.
+namespace StockFilters {
+
+// The goods field's caption as the user named it ("商品名称" when not renamed).
+QString goodsCaption(const QString &field, const QString &fallback);
+// The toggle "显示库存为0的记录", down as the local setting [System] key says (default
+// down); each click stores the new state.
+QToolButton *showZeroToggle(QWidget *parent, const QString &settingKey);
+
+}
