@@ -23,9 +23,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-// The right whose price flag opens the cost prices of this window.
-constexpr int SummaryRight = 6;
-
 bool viewPrices(int right)
 {
     try {
@@ -43,7 +40,7 @@ LedgerContext clientContext()
 
 GoodsStockWindow::GoodsStockWindow(QWidget *parent)
     : ListWindow(u"Fm_GoodsStock"_s, u"库存汇总"_s, parent)
-    , m_withPrices(viewPrices(SummaryRight))
+    , m_withPrices(viewPrices(StockLists::SummaryRight))
 {
     m_storage = addPickListFilter(u"仓库名称"_s, u"StorageInfo"_s, u"StorageID"_s, u"StorageName"_s);
     m_name = addTextFilter(StockFilters::goodsCaption(u"GoodsName"_s, u"商品名称"_s));
@@ -53,28 +50,7 @@ GoodsStockWindow::GoodsStockWindow(QWidget *parent)
     addFilterWidget(m_showZero);
     connect(m_showZero, &QToolButton::toggled, this, &ListWindow::reload);
 
-    QList<GridColumn> columns{
-        column(u"GoodsTypeName"_s, u"商品分类"_s, 90),
-        GridColumn{u"GoodsName"_s, u"商品名称"_s, 150, GridColumn::Footer::Count},
-        column(u"GoodCode"_s, u"商品编码"_s, 90),
-        column(u"Spec"_s, u"商品规格"_s, 80),
-        column(u"Model"_s, u"商品型号"_s, 80),
-        column(u"ProducingArea"_s, u"产地"_s, 70),
-        column(u"GoodsUnitName"_s, u"单位"_s, 50),
-        sumColumn(u"Amount"_s, u"数量"_s, 80),
-        column(u"SubUnitName"_s, u"子单位"_s, 60),
-        sumColumn(u"SubUnitAmount"_s, u"子单位数量"_s, 80),
-    };
-    if (m_withPrices) {
-        GridColumn price{u"Price"_s, u"平均进价"_s, 80};
-        price.keepCaption = true;
-        columns << price << sumColumn(u"TotalPrice"_s, u"总成本"_s, 90);
-    }
-    columns << column(u"SalePrice"_s, u"预售价"_s, 80) << sumColumn(u"SaleTotal"_s, u"预售总值"_s, 90);
-    for (int i = 1; i <= 10; ++i)
-        columns << GridColumn{u"CustomField"_s + QString::number(i), u"自定义"_s + QString::number(i), 70,
-                              GridColumn::Footer::None, true};
-    setColumns(columns);
+    setColumns(StockFilters::gridColumns(StockLists::summaryColumns(m_withPrices)));
     setKeyField(u"GoodsID"_s);
     setDefaultOrder(u"A.GoodsID"_s);
     setReportKind(5, 1, u"库存清单"_s);

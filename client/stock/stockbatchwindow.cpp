@@ -17,15 +17,11 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
-constexpr int BatchRight = 7;
-}
-
 StockBatchWindow::StockBatchWindow(QWidget *parent)
     : ListWindow(u"Fm_GoodsStockDetail"_s, u"库存明细"_s, parent)
 {
     try {
-        m_withPrices = HasViewPriceRight(BatchRight);
+        m_withPrices = HasViewPriceRight(StockLists::BatchRight);
         StockLists::deleteEmptyBatches(Database::connection());
     } catch (const DbError &error) {
         ShellMessages::dbError(this, error);
@@ -39,35 +35,7 @@ StockBatchWindow::StockBatchWindow(QWidget *parent)
     addFilterWidget(m_showZero);
     connect(m_showZero, &QToolButton::toggled, this, &ListWindow::reload);
 
-    GridColumn model{u"Model"_s, u"商品型号"_s, 80};
-    model.hidden = true;
-    QList<GridColumn> columns{
-        GridColumn{u"GoodsName"_s, u"商品名称"_s, 150, GridColumn::Footer::Count},
-        column(u"GoodsTypeName"_s, u"商品分类"_s, 90),
-        column(u"GoodCode"_s, u"商品编码"_s, 90),
-        column(u"Spec"_s, u"商品规格"_s, 80),
-        model,
-        column(u"ProducingArea"_s, u"产地"_s, 70),
-        column(u"NewStockTypeName"_s, u"入库方式"_s, 90),
-        column(u"StorageName"_s, u"所在仓库"_s, 90),
-        column(u"GoodsUnitName"_s, u"单位"_s, 50),
-        sumColumn(u"Amount"_s, u"入库数量"_s, 80),
-        column(u"OutAmount"_s, u"出库数量"_s, 80),
-        sumColumn(u"RetainAmount"_s, u"剩余数量"_s, 80),
-        column(u"SubUnitName"_s, u"子单位"_s, 60),
-        column(u"SubRetainAmount"_s, u"子单位剩余数量"_s, 100),
-    };
-    if (m_withPrices) {
-        GridColumn price{u"Price"_s, u"进价"_s, 80};
-        price.keepCaption = true;
-        columns << price << sumColumn(u"TotalPrice"_s, u"价值"_s, 90);
-    }
-    columns << column(u"SalePrice"_s, u"预设售价"_s, 80) << column(u"ProduceDate"_s, u"生产日期"_s, 90)
-            << column(u"PeriodOfValidity"_s, u"有效期止"_s, 90) << column(u"AddDate"_s, u"入库日期"_s, 90);
-    for (int i = 1; i <= 10; ++i)
-        columns << GridColumn{u"CustomField"_s + QString::number(i), u"自定义"_s + QString::number(i), 70,
-                              GridColumn::Footer::None, true};
-    setColumns(columns);
+    setColumns(StockFilters::gridColumns(StockLists::batchColumns(m_withPrices)));
     setKeyField(u"DetailID"_s);
     setDefaultOrder(u"A.DetailID"_s);
     setExportFields({{u"GoodsName"_s, u"商品名称"_s}, {u"GoodsTypeName"_s, u"商品分类"_s}, {u"GoodCode"_s, u"商品编码"_s},

@@ -15,6 +15,22 @@ QString goodsCaption(const QString &field, const QString &fallback)
     return caption.isEmpty() ? fallback : caption;
 }
 
+QList<GridColumn> gridColumns(const QList<StockLists::ListColumn> &columns)
+{
+    QList<GridColumn> grid;
+    for (const StockLists::ListColumn &c : columns) {
+        GridColumn g{c.field, c.caption, c.width};
+        if (c.total == StockLists::ListColumn::Total::Sum)
+            g.footer = GridColumn::Footer::Sum;
+        else if (c.total == StockLists::ListColumn::Total::Count)
+            g.footer = GridColumn::Footer::Count;
+        g.hidden = c.hidden;
+        g.keepCaption = c.price;
+        grid << g;
+    }
+    return grid;
+}
+
 QToolButton *showZeroToggle(QWidget *parent, const QString &settingKey)
 {
     auto *toggle = new QToolButton(parent);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "client/data/stock/stocklists.h"
+#include "client/shell/grid/gridcolumn.h"
+
 #include <QString>
 
 class QToolButton;
@@ -13,5 +16,7 @@ QString goodsCaption(const QString &field, const QString &fallback);
 // The toggle "显示库存为0的记录", down as the local setting [System] key says (default
 // down); each click stores the new state.
 QToolButton *showZeroToggle(QWidget *parent, const QString &settingKey);
+// The grid's columns from a stock list's declaration; a cost price keeps its caption.
+QList<GridColumn> gridColumns(const QList<StockLists::ListColumn> &columns);
 
 }

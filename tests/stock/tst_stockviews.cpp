@@ -26,6 +26,7 @@
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QTest>
+#include <QTextStream>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -129,6 +130,7 @@ private Q_SLOTS:
     void summaryEqualsBatchSums();
     void summaryFiltersAndZeroRows();
     void priceColumnsNeedTheRight();
+    void csvFromTheWindowsDeclarations();
     void historyOrdersEqualTimes();
     void forewarningLists_data();
     void forewarningLists();
@@ -299,6 +301,45 @@ void TestStockViews::priceColumnsNeedTheRight()
         runBound(db(), u"Delete From RoleRight"_s);
         runBound(db(), u"Delete From UserRole"_s);
     }
+}
+
+void TestStockViews::csvFromTheWindowsDeclarations()
+{
+    const int a = goods(u"扳手, 大"_s), b = goods(u"螺丝"_s);
+    Fx::batch(a, m_s1, 10, 10, 5, Day, 1);
+    Fx::batch(a, m_s2, 4, 1, 8, Day, 1);
+    Fx::batch(b, m_s1, 2, 2, 3, Day, 1);
+    for (const bool prices : {true, false}) {
+        StockLists::SummaryFilter filter;
+        filter.withPrices = prices;
+        QString text;
+        QTextStream out(&text);
+        QCOMPARE(StockLists::writeCsv(out, db(), StockLists::summaryQuery(filter), StockLists::summaryColumns(prices),
+                                      u"A.GoodsID"_s), 2);
+        out.flush();
+        const QStringList lines = text.split(u"\r\n"_s, Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 4);
+        QVERIFY(lines[0].startsWith(u"商品分类,商品名称,商品编码,"_s));
+        QCOMPARE(lines[0].contains(u"平均进价"_s), prices);
+        QVERIFY(lines[1].contains(u"\"扳手, 大\""_s)); // a comma in a name is quoted
+        QVERIFY(lines[3].startsWith(u"合计,2,"_s));
+        // The window shows the same columns.
+        GoodsStockWindow window;
+        QStringList captions;
+        for (const StockLists::ListColumn &c : StockLists::summaryColumns(true))
+            captions << c.caption;
+        QStringList shown;
+        for (const GridColumn &c : window.grid()->columns())
+            shown << c.caption;
+        QCOMPARE(shown, captions);
+    }
+    StockLists::BatchFilter one;
+    one.goodsId = a;
+    QString text;
+    QTextStream out(&text);
+    QCOMPARE(StockLists::writeCsv(out, db(), StockLists::batchQuery(one), StockLists::batchColumns(true), u"A.DetailID"_s), 2);
+    out.flush();
+    QVERIFY(text.split(u"\r\n"_s, Qt::SkipEmptyParts).last().contains(u",11,"_s)); // remaining 10 + 1
 }
 
 void TestStockViews::historyOrdersEqualTimes()

@@ -1,6 +1,11 @@
 #include "client/data/stock/stocklists.h"
 
+#include "client/data/auth/rights.h"
+#include "client/data/db/dbdate.h"
 #include "client/data/db/sqlrun.h"
+
+#include <QSqlQuery>
+#include <QTextStream>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -16,7 +21,132 @@ QString contained(const QString &typed)
     return u'%' + typed.trimmed() + u'%';
 }
 
+QList<ListColumn> customFieldColumns()
+{
+    QList<ListColumn> columns;
+    for (int i = 1; i <= 10; ++i)
+        columns.append({u"CustomField"_s + QString::number(i), u"自定义"_s + QString::number(i), 70,
+                        ListColumn::Total::None, true});
+    return columns;
+}
+
+QList<ListColumn> withoutPrices(QList<ListColumn> columns, bool withPrices)
+{
+    if (!withPrices)
+        columns.removeIf([](const ListColumn &c) { return c.price; });
+    return columns;
+}
+
+QString csvField(const QString &text)
+{
+    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r'))
+        return text;
+    return u'"' + QString(text).replace(u'"', u"\"\""_s) + u'"';
+}
+
+// Dates in the one text form every date is stored in, so both back ends write the same.
+QString storedText(const QVariant &value)
+{
+    if (value.isNull())
+        return {};
+    if (value.metaType().id() == QMetaType::QDateTime)
+        return value.toDateTime().toString(QString::fromUtf16(DbDate::Format));
+    if (value.metaType().id() == QMetaType::QDate)
+        return value.toDate().startOfDay().toString(QString::fromUtf16(DbDate::Format));
+    return value.toString();
+}
+
 } // namespace
+
+bool mayViewPrices(const QSqlDatabase &db, int userId, int rightId)
+{
+    const QVariant type = queryScalar(db, u"Select UserType From UserInfo Where UserID=:u"_s, {{u":u"_s, userId}});
+    return HasViewPriceRight(db, userId, type.isNull() ? -1 : type.toInt(), rightId);
+}
+
+QList<ListColumn> summaryColumns(bool withPrices)
+{
+    using T = ListColumn::Total;
+    return withoutPrices(QList<ListColumn>{
+        {u"GoodsTypeName"_s, u"商品分类"_s, 90},
+        {u"GoodsName"_s, u"商品名称"_s, 150, T::Count},
+        {u"GoodCode"_s, u"商品编码"_s, 90},
+        {u"Spec"_s, u"商品规格"_s, 80},
+        {u"Model"_s, u"商品型号"_s, 80},
+        {u"ProducingArea"_s, u"产地"_s, 70},
+        {u"GoodsUnitName"_s, u"单位"_s, 50},
+        {u"Amount"_s, u"数量"_s, 80, T::Sum},
+        {u"SubUnitName"_s, u"子单位"_s, 60},
+        {u"SubUnitAmount"_s, u"子单位数量"_s, 80, T::Sum},
+        {u"Price"_s, u"平均进价"_s, 80, T::None, false, true},
+        {u"TotalPrice"_s, u"总成本"_s, 90, T::Sum, false, true},
+        {u"SalePrice"_s, u"预售价"_s, 80},
+        {u"SaleTotal"_s, u"预售总值"_s, 90, T::Sum},
+    } + customFieldColumns(), withPrices);
+}
+
+QList<ListColumn> batchColumns(bool withPrices)
+{
+    using T = ListColumn::Total;
+    return withoutPrices(QList<ListColumn>{
+        {u"GoodsName"_s, u"商品名称"_s, 150, T::Count},
+        {u"GoodsTypeName"_s, u"商品分类"_s, 90},
+        {u"GoodCode"_s, u"商品编码"_s, 90},
+        {u"Spec"_s, u"商品规格"_s, 80},
+        {u"Model"_s, u"商品型号"_s, 80, T::None, true},
+        {u"ProducingArea"_s, u"产地"_s, 70},
+        {u"NewStockTypeName"_s, u"入库方式"_s, 90},
+        {u"StorageName"_s, u"所在仓库"_s, 90},
+        {u"GoodsUnitName"_s, u"单位"_s, 50},
+        {u"Amount"_s, u"入库数量"_s, 80, T::Sum},
+        {u"OutAmount"_s, u"出库数量"_s, 80},
+        {u"RetainAmount"_s, u"剩余数量"_s, 80, T::Sum},
+        {u"SubUnitName"_s, u"子单位"_s, 60},
+        {u"SubRetainAmount"_s, u"子单位剩余数量"_s, 100},
+        {u"Price"_s, u"进价"_s, 80, T::None, false, true},
+        {u"TotalPrice"_s, u"价值"_s, 90, T::Sum, false, true},
+        {u"SalePrice"_s, u"预设售价"_s, 80},
+        {u"ProduceDate"_s, u"生产日期"_s, 90},
+        {u"PeriodOfValidity"_s, u"有效期止"_s, 90},
+        {u"AddDate"_s, u"入库日期"_s, 90},
+    } + customFieldColumns(), withPrices);
+}
+
+int writeCsv(QTextStream &out, const QSqlDatabase &db, const ListQuery &query, const QList<ListColumn> &columns,
+             const QString &orderBy)
+{
+    QStringList line;
+    for (const ListColumn &c : columns)
+        line << csvField(c.caption);
+    out << line.join(u',') << "\r\n";
+    QList<double> sums(columns.size(), 0.0);
+    int rows = 0;
+    QSqlQuery q = runForward(db, query.statement(orderBy), query.values());
+    while (q.next()) {
+        ++rows;
+        line.clear();
+        for (qsizetype i = 0; i < columns.size(); ++i) {
+            const QVariant value = q.value(columns[i].field);
+            line << csvField(storedText(value));
+            if (columns[i].total == ListColumn::Total::Sum)
+                sums[i] += value.toDouble();
+        }
+        out << line.join(u',') << "\r\n";
+    }
+    line.clear();
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        if (i == 0)
+            line << u"合计"_s;
+        else if (columns[i].total == ListColumn::Total::Sum)
+            line << QString::number(sums[i], 'g', 15);
+        else if (columns[i].total == ListColumn::Total::Count)
+            line << QString::number(rows);
+        else
+            line << QString();
+    }
+    out << line.join(u',') << "\r\n";
+    return rows;
+}
 
 ListQuery summaryQuery(const SummaryFilter &filter)
 {
@@ -84,6 +214,8 @@ ListQuery batchQuery(const BatchFilter &filter)
                     "Left Join StorageInfo F On (A.StorageID=F.StorageID) Where 2>1"_s);
     if (filter.storageId > 0)
         query.where(u"A.StorageID = :storageId"_s, u":storageId"_s, filter.storageId);
+    if (filter.goodsId > 0)
+        query.where(u"A.GoodsID = :goodsId"_s, u":goodsId"_s, filter.goodsId);
     query.whereContains(u"B.GoodsName"_s, u":goodsName"_s, filter.goodsName);
     query.whereContains(u"B.GoodCode"_s, u":goodCode"_s, filter.goodCode);
     query.whereContains(u"B.Spec"_s, u":spec"_s, filter.spec);
