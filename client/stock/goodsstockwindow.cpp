@@ -53,6 +53,9 @@ GoodsStockWindow::GoodsStockWindow(QWidget *parent)
     setColumns(StockFilters::gridColumns(StockLists::summaryColumns(m_withPrices)));
     setKeyField(u"GoodsID"_s);
     setDefaultOrder(u"A.GoodsID"_s);
+    // One row per goods: the footer adds up the rows already read rather than grouping the
+    // whole ledger a second time.
+    grid()->setSummaryProvider({});
     setReportKind(5, 1, u"库存清单"_s);
     setExportFields({{u"GoodsName"_s, u"商品名称"_s}, {u"GoodsTypeName"_s, u"商品分类"_s}, {u"GoodCode"_s, u"商品编码"_s},
                      {u"Spec"_s, u"商品规格"_s}, {u"Model"_s, u"商品型号"_s}, {u"GoodsUnitName"_s, u"单位"_s},
