@@ -109,7 +109,7 @@ ReportLayout GoodsStockWindow::builtInLayout() const
         columns << TabularColumn{u"Price"_s, u"成本价"_s, 1, Aggregate::None}
                 << TabularColumn{u"TotalPrice"_s, u"总价"_s, 1, Aggregate::Sum};
     columns << TabularColumn{u"SalePrice"_s, u"预售价"_s, 1, Aggregate::None}
-            << TabularColumn{u"SaleTotal"_s, u"预售总值"_s, 1, Aggregate::Sum};
+            << TabularColumn{u"SaleTotalPrice"_s, u"预售总值"_s, 1, Aggregate::Sum};
     return tabularLayout(u"库存清单"_s, columns, true);
 }
 

@@ -49,9 +49,15 @@ StockChangeDialog::StockChangeDialog(GoodsStockWindow *summary, int storageId, i
 
     GridColumn address{u"DeliverAddress"_s, u"送货地址"_s, 120};
     address.hidden = true;
-    m_grid->setColumns({GridColumn{u"ChangeDate"_s, u"日期"_s, 90, GridColumn::Footer::Count},
+    GridColumn date{u"ChangeDate"_s, u"日期"_s, 90, GridColumn::Footer::Count};
+    date.editor = GridColumn::Editor::Date;
+    GridColumn in = sumColumn(u"StockIn"_s, u"入库"_s, 70);
+    in.formatLike = u"Amount"_s;
+    GridColumn out = sumColumn(u"StockOut"_s, u"出库"_s, 70);
+    out.formatLike = u"Amount"_s;
+    m_grid->setColumns({date,
                         column(u"TypeName"_s, u"操作"_s, 90), column(u"StorageName"_s, u"操作仓库"_s, 90),
-                        sumColumn(u"StockIn"_s, u"入库"_s, 70), sumColumn(u"StockOut"_s, u"出库"_s, 70),
+                        in, out,
                         column(u"RetainAmount"_s, u"剩余库存"_s, 80), column(u"CustomerName"_s, u"单位或部门名称"_s, 140),
                         address, column(u"PaperCode"_s, u"原始单号"_s, 100), column(u"Remark"_s, u"备注"_s, 150)});
     m_grid->setSourceModel(m_model, Fields);

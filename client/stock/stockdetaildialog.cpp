@@ -19,6 +19,15 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+namespace {
+GridColumn dateColumn(const QString &field, const QString &caption, int width)
+{
+    GridColumn c{field, caption, width};
+    c.editor = GridColumn::Editor::Date;
+    return c;
+}
+} // namespace
+
 StockDetailDialog::StockDetailDialog(int goodsId, QWidget *parent)
     : QDialog(parent)
     , m_pages(new QTabWidget(this))
@@ -37,20 +46,20 @@ StockDetailDialog::StockDetailDialog(int goodsId, QWidget *parent)
     try {
         addInfoPage(goodsId);
         addListPage(u"初始库存"_s, StockLists::OpeningStockStatement, goodsId,
-                    {column(u"InitDate"_s, u"初始日期"_s, 100), column(u"GoodsUnitName"_s, u"单位"_s, 50),
+                    {dateColumn(u"InitDate"_s, u"初始日期"_s, 100), column(u"GoodsUnitName"_s, u"单位"_s, 50),
                      sumColumn(u"Amount"_s, u"数量"_s, 80), column(u"Price"_s, u"单价"_s, 80),
                      sumColumn(u"Cost"_s, u"总价"_s, 90), column(u"UserName"_s, u"经办人"_s, 80),
                      column(u"StorageName"_s, u"所在仓库"_s, 100)});
         addListPage(u"进货明细"_s, StockLists::StockInStatement, goodsId,
-                    {column(u"CustomerName"_s, u"供货商"_s, 150), column(u"StockDate"_s, u"进货日期"_s, 100),
+                    {column(u"CustomerName"_s, u"供货商"_s, 150), dateColumn(u"StockDate"_s, u"进货日期"_s, 100),
                      sumColumn(u"Amount"_s, u"数量"_s, 80), column(u"UnitPrice"_s, u"单价"_s, 80),
                      sumColumn(u"TotalPrice"_s, u"总价"_s, 90), column(u"Remark"_s, u"备注"_s, 150)});
         addListPage(u"出货明细"_s, StockLists::StockOutStatement, goodsId,
-                    {column(u"CustomerName"_s, u"客户名称"_s, 150), column(u"ShipmentDate"_s, u"出货日期"_s, 100),
+                    {column(u"CustomerName"_s, u"客户名称"_s, 150), dateColumn(u"ShipmentDate"_s, u"出货日期"_s, 100),
                      sumColumn(u"Amount"_s, u"数量"_s, 80), column(u"UnitPrice"_s, u"单价"_s, 80),
                      sumColumn(u"TotalPrice"_s, u"总价"_s, 90), column(u"Remark"_s, u"备注"_s, 150)});
         addListPage(u"盘点明细"_s, StockLists::StockCheckStatement, goodsId,
-                    {column(u"Manager"_s, u"经办人"_s, 80), column(u"CheckDate"_s, u"盘点日期"_s, 100),
+                    {column(u"Manager"_s, u"经办人"_s, 80), dateColumn(u"CheckDate"_s, u"盘点日期"_s, 100),
                      sumColumn(u"Amount"_s, u"库存数量"_s, 80), sumColumn(u"CheckAmount"_s, u"盘点数量"_s, 80),
                      column(u"Remark"_s, u"备注"_s, 150), column(u"UserName"_s, u"制单人"_s, 80)});
     } catch (const DbError &error) {

@@ -26,6 +26,8 @@ QList<GridColumn> gridColumns(const QList<StockLists::ListColumn> &columns)
             g.footer = GridColumn::Footer::Count;
         g.hidden = c.hidden;
         g.keepCaption = c.price;
+        if (c.date)
+            g.editor = GridColumn::Editor::Date;
         grid << g;
     }
     return grid;

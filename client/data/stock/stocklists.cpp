@@ -81,7 +81,7 @@ QList<ListColumn> summaryColumns(bool withPrices)
         {u"Price"_s, u"平均进价"_s, 80, T::None, false, true},
         {u"TotalPrice"_s, u"总成本"_s, 90, T::Sum, false, true},
         {u"SalePrice"_s, u"预售价"_s, 80},
-        {u"SaleTotal"_s, u"预售总值"_s, 90, T::Sum},
+        {u"SaleTotalPrice"_s, u"预售总值"_s, 90, T::Sum},
     } + customFieldColumns(), withPrices);
 }
 
@@ -106,9 +106,9 @@ QList<ListColumn> batchColumns(bool withPrices)
         {u"Price"_s, u"进价"_s, 80, T::None, false, true},
         {u"TotalPrice"_s, u"价值"_s, 90, T::Sum, false, true},
         {u"SalePrice"_s, u"预设售价"_s, 80},
-        {u"ProduceDate"_s, u"生产日期"_s, 90},
-        {u"PeriodOfValidity"_s, u"有效期止"_s, 90},
-        {u"AddDate"_s, u"入库日期"_s, 90},
+        {u"ProduceDate"_s, u"生产日期"_s, 90, T::None, false, false, true},
+        {u"PeriodOfValidity"_s, u"有效期止"_s, 90, T::None, false, false, true},
+        {u"AddDate"_s, u"入库日期"_s, 90, T::None, false, false, true},
     } + customFieldColumns(), withPrices);
 }
 
@@ -173,7 +173,7 @@ ListQuery summaryQuery(const SummaryFilter &filter)
     QString select = u"Select A.GoodsID, B.GoodsName, B.GoodCode, B.Spec, B.Model, B.ProducingArea, B.SalePrice, "
                      "B.SubUnitRate, C.GoodsTypeName, A.Amount, D.GoodsUnitName, E.GoodsUnitName As SubUnitName, "
                      "(Case When B.SubUnitRate>0 Then A.Amount*B.SubUnitRate End) As SubUnitAmount, "
-                     "A.Amount*B.SalePrice As SaleTotal, "_s;
+                     "A.Amount*B.SalePrice As SaleTotalPrice, "_s;
     if (filter.withPrices)
         select += u"A.AvePrice As Price, A.Amount*A.AvePrice As TotalPrice, "_s;
     select += CustomFields;

@@ -24,6 +24,7 @@ struct ListColumn
     Total total = Total::None;
     bool hidden = false;   // hidden at first
     bool price = false;    // a cost price: only with the right to see prices
+    bool date = false;     // shown as yyyy-MM-dd
 };
 
 // The rights whose price flag opens the cost prices of the summary and of the batch list.

@@ -104,7 +104,7 @@ void GridModel::remap()
                 break;
             }
         m_sourceColumn << found;
-        m_classes << (m_formatByField ? classifyField(c.field) : FieldClass::None);
+        m_classes << (m_formatByField ? classifyField(c.formatLike.isEmpty() ? c.field : c.formatLike) : FieldClass::None);
     }
 }
 
