@@ -21,6 +21,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTabWidget>
 #include <QSignalSpy>
 #include <QSqlQueryModel>
@@ -521,6 +523,29 @@ void TestStockViews::viewsReloadOncePerAction()
     QCOMPARE(warningReloads.count(), 0); // computed only when opened or refreshed
     QCOMPARE(summary.model()->rowCount(), 2);
     QCOMPARE(batches.model()->rowCount(), 4);
+
+    // Behind the maximised window the user works in, the summary waits until it is activated,
+    // then reloads once for all the postings in between.
+    QMdiArea area;
+    area.resize(800, 600);
+    auto *behind = new GoodsStockWindow;
+    QMdiSubWindow *behindSub = area.addSubWindow(behind);
+    QMdiSubWindow *front = area.addSubWindow(new QWidget);
+    area.show();
+    behindSub->show();
+    front->showMaximized();
+    area.setActiveSubWindow(front);
+    QTRY_VERIFY(behind->model()->rowCount() == 2);
+    QSignalSpy behindReloads(behind, &ListWindow::reloaded);
+    LedgerActions::postShipment(db(), ctx, Fx::shipment({{a, m_s1, 1}}));
+    LedgerActions::postShipment(db(), ctx, Fx::shipment({{b, m_s1, 1}}));
+    QTRY_COMPARE(summaryReloads.count(), 3); // two actions without a pause between: one reload
+    QTest::qWait(50);
+    QCOMPARE(behindReloads.count(), 0);
+    area.setActiveSubWindow(behindSub);
+    QTRY_COMPARE(behindReloads.count(), 1);
+    QTest::qWait(50);
+    QCOMPARE(behindReloads.count(), 1);
 }
 
 void TestStockViews::repairOnlyForFirstUser()

@@ -25,6 +25,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
@@ -215,8 +216,10 @@ QString ListWindow::orderBy() const
 void ListWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (m_shown)
+    if (m_shown) {
+        catchUpReload();
         return;
+    }
     m_shown = true;
     m_filterFrame->setVisible(m_hasFilters || m_periodButton);
     for (const auto &[box, today] : m_dateBoxes)
@@ -234,6 +237,7 @@ void ListWindow::showEvent(QShowEvent *event)
 void ListWindow::reload()
 {
     m_reloadPending = false;
+    m_stale = false;
     const int keep = m_keyField.isEmpty() ? 0 : currentKey();
     try {
         m_lastQuery = buildQuery();
@@ -550,8 +554,37 @@ bool ListWindow::runAction(const QString &question, const std::function<void()> 
     return DataAction::succeeded(outcome);
 }
 
+bool ListWindow::inView() const
+{
+    if (!isVisible())
+        return false;
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
+        if (sub->isMinimized())
+            return false;
+        // Behind a maximised active child a child is out of sight until it is activated.
+        const QMdiArea *area = sub->mdiArea();
+        const QMdiSubWindow *active = area ? area->activeSubWindow() : nullptr;
+        if (active && active != sub && active->isMaximized())
+            return false;
+    }
+    return true;
+}
+
+void ListWindow::catchUpReload()
+{
+    if (m_stale && inView())
+        scheduleReload();
+}
+
 void ListWindow::scheduleReload()
 {
+    // A large list out of sight is not read again after every posting: once, when seen.
+    if (!inView()) {
+        m_stale = true;
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+            connect(sub, &QMdiSubWindow::windowStateChanged, this, &ListWindow::catchUpReload, Qt::UniqueConnection);
+        return;
+    }
     // One action may say "stock changed" and "money changed" and more: one reload for all.
     if (m_reloadPending)
         return;

@@ -168,7 +168,9 @@ protected:
     // Ask → wait cursor → routine → refusal as information, failure as error → reload
     // (keeping the current row). Returns whether the routine ran through.
     bool runAction(const QString &question, const std::function<void()> &routine);
-    // Reloads once per action after the data module says stock or money changed.
+    // Reloads once per action after the data module says stock or money changed. A window
+    // out of sight (hidden, minimised, or behind the maximised active child) reloads when it
+    // is shown or activated again, once, however many actions came in between.
     void reloadOnStockChange();
     void reloadOnMoneyChange();
 
@@ -180,6 +182,8 @@ private:
     QStringList sourceFields() const;
     void showMenu(const QPoint &pos);
     void scheduleReload();
+    void catchUpReload();
+    bool inView() const;
     void closeWindow();
 
     DataGrid *m_grid = nullptr;
@@ -227,6 +231,7 @@ private:
     int m_chosenKey = -1;
     std::function<bool()> m_chooseRule;
     bool m_reloadPending = false;
+    bool m_stale = false; // a notice came while out of sight
     QList<QPair<QString, QString>> m_exportFields;
     void printWith(bool storedDefault);
 };
