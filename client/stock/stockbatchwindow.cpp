@@ -8,8 +8,6 @@
 #include "client/shell/helpers/shellmessages.h"
 #include "client/stock/stockfilters.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTableView>
@@ -83,14 +81,5 @@ ReportLayout StockBatchWindow::builtInLayout() const
 
 void StockBatchWindow::copyGoodsInfo()
 {
-    if (grid()->currentRow() < 0)
-        return;
-    QString text;
-    const int nameColumn = grid()->gridModel()->gridColumnOfField(u"GoodsName"_s);
-    if (nameColumn >= 0 && !grid()->view()->isColumnHidden(nameColumn))
-        text += u"商品名称："_s + currentValue(u"GoodsName"_s).toString() + u"\r\n"_s;
-    text += u"商品编码："_s + currentValue(u"GoodCode"_s).toString() + u"\r\n"_s;
-    text += u"商品规格："_s + currentValue(u"Spec"_s).toString() + u"\r\n"_s;
-    text += u"商品型号："_s + currentValue(u"Model"_s).toString() + u"\r\n"_s;
-    QApplication::clipboard()->setText(text);
+    StockFilters::copyGoodsInfo(this);
 }

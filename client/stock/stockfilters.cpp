@@ -3,6 +3,12 @@
 #include "client/data/format/fieldcaptions.h"
 #include "client/shell/appstate.h"
 
+#include "client/shell/grid/datagrid.h"
+#include "client/shell/listwindow/listwindow.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QTableView>
 #include <QToolButton>
 
 using namespace Qt::Literals::StringLiterals;
@@ -31,6 +37,22 @@ QList<GridColumn> gridColumns(const QList<StockLists::ListColumn> &columns)
         grid << g;
     }
     return grid;
+}
+
+void copyGoodsInfo(const ListWindow *window)
+{
+    const DataGrid *grid = window->grid();
+    if (grid->currentRow() < 0)
+        return;
+    const auto value = [window](const QString &field) { return window->currentValue(field).toString(); };
+    QString text;
+    const int nameColumn = grid->gridModel()->gridColumnOfField(u"GoodsName"_s);
+    if (nameColumn >= 0 && !grid->view()->isColumnHidden(nameColumn))
+        text += u"商品名称："_s + value(u"GoodsName"_s) + u"\r\n"_s;
+    text += u"商品编码："_s + value(u"GoodCode"_s) + u"\r\n"_s;
+    text += u"商品规格："_s + value(u"Spec"_s) + u"\r\n"_s;
+    text += u"商品型号："_s + value(u"Model"_s) + u"\r\n"_s;
+    QApplication::clipboard()->setText(text);
 }
 
 QToolButton *showZeroToggle(QWidget *parent, const QString &settingKey)
