@@ -31,5 +31,6 @@ QList<AdminCommand> ledgerCommands();
 QList<AdminCommand> pointsCommands();
 QList<AdminCommand> moneyCommands();
 QList<AdminCommand> systemCommands();
+QList<AdminCommand> stockCommands();
 // `run`: many commands in one process and one connection.
 QList<AdminCommand> scriptCommands();

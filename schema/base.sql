@@ -551,6 +551,7 @@ Create Table GoodsStockDetail (
     SaleState smallint
 );
 Create Index IX_GoodsStockDetail_Goods On GoodsStockDetail (GoodsID, StorageID);
+Create Index IX_GoodsStockDetail_Storage On GoodsStockDetail (StorageID, GoodsID);
 Create Index IX_GoodsStockDetail_Bill On GoodsStockDetail (StockBillID);
 Create Index IX_GoodsStockDetail_Move On GoodsStockDetail (MoveDetailID);
 

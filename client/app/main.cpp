@@ -12,6 +12,7 @@
 #include "client/shell/startup/startupmessages.h"
 #include "client/shell/startup/startupsequence.h"
 #include "client/shell/windowfactories.h"
+#include "client/stock/stockwindows.h"
 #include "client/system/systemwindows.h"
 #include "common/qttranslation.h"
 #include "common/singleinstance.h"
@@ -94,6 +95,7 @@ int main(int argc, char *argv[])
     registerWindows(memberWindows());
     registerWindows(financeWindows());
     registerWindows(systemWindows());
+    registerWindows(stockWindows());
     // The window handles its own first show: caption, grid style and the tray icon.
     MainWindow window;
     QApplication::processEvents();

@@ -68,6 +68,12 @@ ListQuery &ListQuery::whereDateTo(const QString &column, const QString &placehol
     return where(column + u" < "_s + placeholder, placeholder, DbDate::value(date.addDays(1)));
 }
 
+ListQuery &ListQuery::bind(const QString &placeholder, const QVariant &value)
+{
+    m_values.insert(placeholder, value);
+    return *this;
+}
+
 ListQuery &ListQuery::tail(const QString &fragment)
 {
     m_tail += fragment;

@@ -28,6 +28,9 @@ public:
     // also when the column holds a time of day.
     ListQuery &whereDateFrom(const QString &column, const QString &placeholder, const QDate &date);
     ListQuery &whereDateTo(const QString &column, const QString &placeholder, const QDate &date);
+    // A value for a placeholder that a fixed fragment of the base names (a filter inside a
+    // grouped subquery).
+    ListQuery &bind(const QString &placeholder, const QVariant &value);
     // Text that goes after the conditions, before any ordering ("Group By ...").
     ListQuery &tail(const QString &fragment);
 

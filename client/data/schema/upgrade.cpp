@@ -596,6 +596,16 @@ void addLedgerReceivedTotals(Upgrade &u)
     }
 }
 
+// The stock views group the batch ledger per goods within one storage, or per goods over
+// all storages: an index for each way, so neither reads the whole ledger in key order.
+void addStockViewIndexes(Upgrade &u)
+{
+    if (!hasIndex(u.db, u"IX_GoodsStockDetail_Goods"_s))
+        u.run(u"Create Index IX_GoodsStockDetail_Goods On GoodsStockDetail (GoodsID, StorageID)"_s);
+    if (!hasIndex(u.db, u"IX_GoodsStockDetail_Storage"_s))
+        u.run(u"Create Index IX_GoodsStockDetail_Storage On GoodsStockDetail (StorageID, GoodsID)"_s);
+}
+
 using Step = void (*)(Upgrade &);
 
 void runStep(Upgrade &u, Step step)
@@ -625,7 +635,7 @@ void UpgradeDatabase(const QSqlDatabase &db, const std::function<void(const QStr
         for (Step step : {addSysConfig, fillGoodsSearchCodesOnce, addSysParam, makeSubUnitRateFloatOnce, addUpdateLog,
                           addShipmentPrintColumns, addShipmentCharges, addStockBillCharges, addStockDetailSizes,
                           widenPasswordColumn, makeBillCodesUnique, widenLaterColumns, makeMemberPerCustomerUnique,
-                          addLedgerReceivedTotals})
+                          addLedgerReceivedTotals, addStockViewIndexes})
             runStep(upgrade, step);
     } catch (const DbError &error) {
         // On SQLite a step waits for the write lock of another client that is upgrading

@@ -28,6 +28,9 @@ struct GridColumn
     Editor editor = Editor::Text;
     // For a lookup column: key → text. The cell shows the text of the key it holds.
     QList<QPair<QVariant, QString>> choices;
+    // Numbers are formatted by field name; a column whose name says nothing (StockIn) can
+    // borrow the format of a name that does ("Amount").
+    QString formatLike;
 
     QString choiceText(const QVariant &key) const
     {

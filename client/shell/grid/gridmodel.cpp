@@ -106,7 +106,7 @@ void GridModel::remap()
                 break;
             }
         m_sourceColumn << found;
-        m_classes << (m_formatByField ? classifyField(c.field) : FieldClass::None);
+        m_classes << (m_formatByField ? classifyField(c.formatLike.isEmpty() ? c.field : c.formatLike) : FieldClass::None);
     }
 }
 
@@ -291,10 +291,12 @@ GridModel::RowColorRule stockWarning(const QString &amountField, const QString &
         const double amount = sourceValue(source, row, amountField).toDouble();
         const QVariant lower = sourceValue(source, row, lowerField);
         const QVariant upper = sourceValue(source, row, upperField);
+        // Below the minimum: olive (it wins when both hold); above the maximum: red. An
+        // empty limit never counts; a maximum of 0 does.
         if (!lower.isNull() && amount < lower.toDouble())
-            return QColor(Qt::red);
-        if (!upper.isNull() && upper.toDouble() > 0 && amount > upper.toDouble())
             return QColor(128, 128, 0);
+        if (!upper.isNull() && amount > upper.toDouble())
+            return QColor(Qt::red);
         return std::nullopt;
     };
 }

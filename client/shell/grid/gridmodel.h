@@ -70,6 +70,6 @@ private:
 namespace RowColors {
 // Posted bills are drawn dark green.
 GridModel::RowColorRule postedWhen(const QString &flagField);
-// Forewarning: red below the lower limit, olive above the upper limit.
+// Forewarning: olive below the lower limit, red above the upper limit.
 GridModel::RowColorRule stockWarning(const QString &amountField, const QString &lowerField, const QString &upperField);
 }

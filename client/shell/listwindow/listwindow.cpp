@@ -26,6 +26,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
@@ -216,8 +217,10 @@ QString ListWindow::orderBy() const
 void ListWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (m_shown)
+    if (m_shown) {
+        catchUpReload();
         return;
+    }
     m_shown = true;
     m_filterFrame->setVisible(m_hasFilters || m_periodButton);
     for (const auto &[box, today] : m_dateBoxes)
@@ -235,6 +238,7 @@ void ListWindow::showEvent(QShowEvent *event)
 void ListWindow::reload()
 {
     m_reloadPending = false;
+    m_stale = false;
     const int keep = m_keyField.isEmpty() ? 0 : currentKey();
     try {
         m_lastQuery = buildQuery();
@@ -364,9 +368,13 @@ void ListWindow::addMenuSeparator()
 
 void ListWindow::setStandardCommands(bool print, bool exportRows, bool design)
 {
+    // A command taken away is off for its shortcut too, not only out of sight.
     m_print->setVisible(print);
+    m_print->setEnabled(print);
     m_export->setVisible(exportRows);
+    m_export->setEnabled(exportRows);
     m_design->setVisible(design);
+    m_design->setEnabled(design);
 }
 
 void ListWindow::refreshCommands()
@@ -611,8 +619,37 @@ bool ListWindow::runAction(const QString &question, const std::function<void()> 
     return DataAction::succeeded(outcome);
 }
 
+bool ListWindow::inView() const
+{
+    if (!isVisible())
+        return false;
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
+        if (sub->isMinimized())
+            return false;
+        // Behind a maximised active child a child is out of sight until it is activated.
+        const QMdiArea *area = sub->mdiArea();
+        const QMdiSubWindow *active = area ? area->activeSubWindow() : nullptr;
+        if (active && active != sub && active->isMaximized())
+            return false;
+    }
+    return true;
+}
+
+void ListWindow::catchUpReload()
+{
+    if (m_stale && inView())
+        scheduleReload();
+}
+
 void ListWindow::scheduleReload()
 {
+    // A large list out of sight is not read again after every posting: once, when seen.
+    if (!inView()) {
+        m_stale = true;
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+            connect(sub, &QMdiSubWindow::windowStateChanged, this, &ListWindow::catchUpReload, Qt::UniqueConnection);
+        return;
+    }
     // One action may say "stock changed" and "money changed" and more: one reload for all.
     if (m_reloadPending)
         return;
@@ -701,8 +738,20 @@ QVariantMap ListWindow::reportParameters() const
 
 void ListWindow::print()
 {
+    printWith(true);
+}
+
+void ListWindow::printBuiltIn()
+{
+    printWith(false);
+}
+
+void ListWindow::printWith(bool storedDefault)
+{
+    if (!mayPrint())
+        return;
     PrintRequest request;
-    request.typeId = m_typeId;
+    request.typeId = storedDefault ? m_typeId : 0; // kind 0: the built-in layout
     request.twoTypeId = m_twoTypeId;
     request.kindName = m_kindName.isEmpty() ? windowTitleText() : m_kindName;
     request.builtIn = builtInLayout();
@@ -717,9 +766,12 @@ void ListWindow::print()
 
 void ListWindow::exportRows()
 {
+    if (!mayExport())
+        return;
     QStringList fieldNames{u"RecId"_s};
     QStringList captions{u"序号"_s};
     QList<int> offered{0};
+
     const QList<GridColumn> &columns = m_grid->columns();
     for (int i = 0; i < columns.size(); ++i) {
         fieldNames << columns.at(i).field;
@@ -727,6 +779,16 @@ void ListWindow::exportRows()
         // What the user hid stays out of the workbook too.
         if (!m_grid->view()->isColumnHidden(i + 1))
             offered << i + 1;
+    }
+    if (!m_exportFields.isEmpty()) {
+        // The declared export fields alone, under their export captions.
+        offered = {0};
+        for (const auto &[field, caption] : std::as_const(m_exportFields))
+            for (int i = 0; i < columns.size(); ++i)
+                if (columns.at(i).field.compare(field, Qt::CaseInsensitive) == 0) {
+                    offered << i + 1;
+                    captions[i + 1] = caption;
+                }
     }
     ExportDataSetToExcel(this, m_grid->gridModel(), fieldNames, captions, exportTitle(), offered);
 }

@@ -88,6 +88,8 @@ public Q_SLOTS:
     // Runs the list statement again and refreshes the footer; a database error is shown.
     void reload();
     void print();
+    // The built-in layout, without looking for a stored default.
+    void printBuiltIn();
     void exportRows();
     void designReport();
 
@@ -108,8 +110,15 @@ protected:
     virtual QString exportTitle() const;
     // Values a layout's fields and labels may name besides the rows.
     virtual QVariantMap reportParameters() const;
+    // Whether printing and exporting may run now: asked by every route (tool bar, pop-up,
+    // shortcut, a direct call), so a window can refuse them for a user without a right.
+    virtual bool mayPrint() const { return true; }
+    virtual bool mayExport() const { return true; }
 
     void setColumns(const QList<GridColumn> &columns);
+    // The fields "导出(&E)" offers, in this order with these captions, in place of the
+    // grid's columns (a field the rows lack is left out).
+    void setExportFields(const QList<QPair<QString, QString>> &fieldsAndCaptions) { m_exportFields = fieldsAndCaptions; }
     void setDefaultOrder(const QString &orderBy) { m_defaultOrder = orderBy; }
     // The report kind (ReportType) that stored layouts are looked up under; a negative
     // sub-kind looks up by kind alone.
@@ -175,7 +184,9 @@ protected:
     // Ask → wait cursor → routine → refusal as information, failure as error → reload
     // (keeping the current row). Returns whether the routine ran through.
     bool runAction(const QString &question, const std::function<void()> &routine);
-    // Reloads once per action after the data module says stock or money changed.
+    // Reloads once per action after the data module says stock or money changed. A window
+    // out of sight (hidden, minimised, or behind the maximised active child) reloads when it
+    // is shown or activated again, once, however many actions came in between.
     void reloadOnStockChange();
     void reloadOnMoneyChange();
     void reloadOnPointsChange();
@@ -190,6 +201,8 @@ private:
     QStringList sourceFields() const;
     void showMenu(const QPoint &pos);
     void scheduleReload();
+    void catchUpReload();
+    bool inView() const;
     void closeWindow();
 
     DataGrid *m_grid = nullptr;
@@ -244,4 +257,7 @@ private:
     std::function<bool()> m_chooseRule;
     bool m_reloadPending = false;
     QHash<QString, QString> m_exportCaptions;
+    bool m_stale = false; // a notice came while out of sight
+    QList<QPair<QString, QString>> m_exportFields;
+    void printWith(bool storedDefault);
 };
