@@ -651,8 +651,11 @@ void ListWindow::exportRows()
     for (int i = 0; i < columns.size(); ++i) {
         fieldNames << columns.at(i).field;
         captions << columns.at(i).caption;
-        // What the user hid stays out of the workbook too.
-        if (!m_grid->view()->isColumnHidden(i + 1))
+        // What the user hid stays out of the workbook too, unless the window names its fields.
+        const bool wanted = m_exportFields.isEmpty()
+            ? !m_grid->view()->isColumnHidden(i + 1)
+            : m_exportFields.contains(columns.at(i).field, Qt::CaseInsensitive);
+        if (wanted)
             offered << i + 1;
     }
     ExportDataSetToExcel(this, m_grid->gridModel(), fieldNames, captions, exportTitle(), offered);

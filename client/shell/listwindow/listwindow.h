@@ -131,6 +131,8 @@ protected:
     void addMenuSeparator();
     // What a double click on a row does.
     void setRowActivated(std::function<void()> run) { m_activated = std::move(run); }
+    // The fields "导出(&E)" offers, whether shown or not (by default the shown columns).
+    void setExportFields(const QStringList &fields) { m_exportFields = fields; }
     // Which of "打印(&P)", "导出(&E)", "报表设计" the window has.
     void setStandardCommands(bool print, bool exportRows, bool design);
     // Enables the commands by their rules (after the row changed or the data did).
@@ -195,6 +197,7 @@ private:
     QAction *m_export = nullptr;
     QAction *m_standardStart = nullptr;
     QString m_keyField;
+    QStringList m_exportFields;
     struct Rule
     {
         QList<QAction *> actions;
