@@ -1,5 +1,6 @@
 #include "client/data/auth/currentuser.h"
 #include "client/data/db/database.h"
+#include "client/goods/goodswindows.h"
 #include "client/goods/tools/goodstools.h"
 #include "client/masterdata/masterdatawindows.h"
 #include "client/shell/appstate.h"
@@ -88,6 +89,7 @@ int main(int argc, char *argv[])
     // Each area's windows, from its registration file.
     registerWindows(masterDataWindows());
     registerWindows(goodsToolWindows());
+    registerWindows(goodsWindows());
     // The window handles its own first show: caption, grid style and the tray icon.
     MainWindow window;
     QApplication::processEvents();

@@ -34,6 +34,8 @@ public:
     void setFieldValues(const QVariantMap &values);
     QWidget *fieldWidget(const QString &field) const;
     bool isClosed() const { return m_closed; }
+    // The tabs of an editor with pages (null without).
+    QTabWidget *pages() const { return m_pages; }
 
 protected:
     // Fields. `field` is the column the value is read from and written to; a display
@@ -53,7 +55,6 @@ protected:
     // Starts a page: the fields declared next go onto a tab of that caption. An editor
     // without pages keeps its fields in one block.
     QWidget *beginPage(const QString &caption);
-    QTabWidget *pages() const { return m_pages; }
     // A multi-line text (a remark) across the whole row.
     QPlainTextEdit *addMemoField(const QString &label, const QString &field, int lines = 3);
     // A "…" button beside a field (a picker).
