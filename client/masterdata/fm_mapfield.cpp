@@ -20,9 +20,7 @@ Fm_MapField::Fm_MapField(int kind, int groupId, QWidget *parent)
     setObjectName(u"Fm_MapField"_s);
     setWindowTitle(u"映射输入字段"_s);
     m_map->setHeaderCaptions(u"序号"_s, u"文本字段"_s, u"本软件字段(可重新选择)"_s);
-    QList<ImportTarget> targets{{0, u"None"_s, u"不导入"_s}};
-    for (const auto &f : ContactExchange::contactFields())
-        targets.append({f.number, f.column, f.caption});
+    const QList<ImportTarget> targets = ContactExchange::contactImportFields();
     m_map->setTargets(targets);
     auto *buttons = new QDialogButtonBox(this);
     QPushButton *run = buttons->addButton(u"导入"_s, QDialogButtonBox::ActionRole);
@@ -47,19 +45,12 @@ bool Fm_MapField::openWorkbook(const QString &fileName)
 
 bool Fm_MapField::import()
 {
-    QList<QVariantMap> rows;
-    for (int r = 1; r < m_sheet.rowCount(); ++r) {
-        QVariantMap row;
-        for (int c = 0; c < m_sheet.columnCount(); ++c) {
-            const int target = m_map->targetFor(c);
-            for (const auto &f : ContactExchange::contactFields())
-                if (f.number == target)
-                    row.insert(f.column, m_sheet.cell(r, c));
-        }
-        rows << row;
-    }
-    // Sheet row 2 is the first contact.
+    QList<int> targets;
+    for (int c = 0; c < m_sheet.columnCount(); ++c)
+        targets << m_map->targetFor(c);
+    const QList<SheetImport::MappedRow> rows =
+        SheetImport::mappedRows(m_sheet, targets, ContactExchange::contactImportFields());
     return DataAction::succeeded(DataAction::run(this, {}, [this, &rows] {
-        m_imported = ContactExchange::importContacts(Database::connection(), m_kind, m_groupId, rows, 2);
+        m_imported = ContactExchange::importContacts(Database::connection(), m_kind, m_groupId, rows);
     }));
 }

@@ -32,14 +32,30 @@ int columnWidth(const QString &column)
     return widths.value(column, 255);
 }
 
+QList<SheetImport::Field> contactImportFields()
+{
+    QList<SheetImport::Field> fields{SheetImport::notImported()};
+    for (const ContactField &f : contactFields())
+        fields.append({f.number, f.column, f.caption});
+    return fields;
+}
+
 int importContacts(const QSqlDatabase &db, int kind, int groupId, const QList<QVariantMap> &rows, int firstRowNumber)
+{
+    QList<SheetImport::MappedRow> numbered;
+    for (int i = 0; i < rows.size(); ++i)
+        numbered.append({firstRowNumber + i, rows.at(i)});
+    return importContacts(db, kind, groupId, numbered);
+}
+
+int importContacts(const QSqlDatabase &db, int kind, int groupId, const QList<SheetImport::MappedRow> &rows)
 {
     Transaction tx(db);
     int added = 0;
-    for (int i = 0; i < rows.size(); ++i) {
+    for (const SheetImport::MappedRow &row : rows) {
         QVariantMap values;
         bool any = false;
-        for (auto it = rows.at(i).cbegin(); it != rows.at(i).cend(); ++it) {
+        for (auto it = row.values.cbegin(); it != row.values.cend(); ++it) {
             const QString text = it.value().toString().trimmed().left(columnWidth(it.key()));
             any = any || !text.isEmpty();
             values.insert(it.key(), text.isEmpty() ? QVariant() : QVariant(text));
@@ -47,7 +63,7 @@ int importContacts(const QSqlDatabase &db, int kind, int groupId, const QList<QV
         if (!any)
             continue;
         if (values.value(u"CustomerName"_s).toString().isEmpty())
-            throw Refusal(u"第%1行没有名称，导入出错，没有导入任何记录。"_s.arg(firstRowNumber + i));
+            throw SheetImport::RowError(row.rowNumber, u"没有名称"_s);
         values.remove(u"CustomerID"_s);
         Contacts::saveContact(db, kind, groupId, values, false);
         ++added;

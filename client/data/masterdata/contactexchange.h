@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/data/spreadsheet/sheetimport.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QSqlDatabase>
@@ -28,6 +30,10 @@ int columnWidth(const QString &column);
 // Returns the number of contacts added.
 int importContacts(const QSqlDatabase &db, int kind, int groupId, const QList<QVariantMap> &rows,
                    int firstRowNumber = 1);
+// The same for rows mapped from a sheet, each naming its own row number.
+int importContacts(const QSqlDatabase &db, int kind, int groupId, const QList<SheetImport::MappedRow> &rows);
+// 0 "不导入" and the twelve fields, as the import map offers them.
+QList<SheetImport::Field> contactImportFields();
 
 struct VCardResult
 {

@@ -73,18 +73,7 @@ QList<ImportTarget> FieldMapGrid::targets() const
 
 QList<int> FieldMapGrid::matchTitles(const QStringList &titles, const QList<ImportTarget> &targets)
 {
-    QList<int> matched;
-    for (const QString &title : titles) {
-        int number = 0;
-        const QString wanted = title.trimmed();
-        for (const ImportTarget &target : targets)
-            if (target.number != 0 && !wanted.isEmpty() && target.caption == wanted) {
-                number = target.number;
-                break;
-            }
-        matched << number;
-    }
-    return matched;
+    return SheetImport::matchTitles(titles, targets);
 }
 
 void FieldMapGrid::setSourceTitles(const QStringList &titles)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/data/spreadsheet/sheetimport.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -10,12 +12,7 @@ class QTableWidget;
 struct SheetData;
 
 // A field an import can fill: its number (0 = "不导入"), internal name and caption.
-struct ImportTarget
-{
-    int number = 0;
-    QString fieldName;
-    QString caption;
-};
+using ImportTarget = SheetImport::Field;
 
 // The map from spreadsheet columns to the system's fields, with the note above it: one row
 // per column of the sheet's title row, its target chosen from a drop-down.
