@@ -52,10 +52,10 @@ void fillCatalogue()
 }
 
 // Typing a keyword and pressing Enter: the statement runs and the grid shows its first rows.
-// Args: 0 a pinyin-initials key that many goods match, 1 a name part few match, 2 none.
+// Args: 0 pinyin initials that many goods match, 1 a code one goods matches, 2 nothing matches.
 void BM_QuickQuery(benchmark::State &state, GoodsWindow *window)
 {
-    const QStringList keys = {u"hsqb"_s, u"水杯12345"_s, u"无此商品"_s};
+    const QStringList keys = {u"hsqb"_s, u"G012345"_s, u"无此商品"_s};
     const QString key = keys.at(state.range(0));
     int shown = 0;
     for (auto _ : state) {

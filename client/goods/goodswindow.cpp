@@ -1,6 +1,7 @@
 #include "client/goods/goodswindow.h"
 
 #include "client/data/db/database.h"
+#include "client/data/db/dialect.h"
 #include "client/data/db/refusal.h"
 #include "client/data/goods/goodscatalogue.h"
 #include "client/goods/fm_goodsinfo.h"
@@ -164,14 +165,15 @@ ListQuery GoodsWindow::buildQuery() const
     case Listing::Quick: {
         if (m_quickKey.isEmpty())
             break;
-        // Compared in upper case, so pinyin initials and codes match alike on both back ends.
-        const QString pattern = u'%' + m_quickKey.toUpper() + u'%';
+        // Without regard to case, so pinyin initials and codes match alike on both back ends.
+        const QString pattern = u'%' + m_quickKey + u'%';
+        const QString like = u' ' + Dialect::likeIgnoringCase(Database::connection()) + u' ';
         const QStringList searched = {u"A.GoodsName"_s, u"A.GoodCode"_s, u"A.Spec"_s, u"A.Model"_s, u"A.PY"_s};
         QStringList parts;
         QVariantMap values;
         for (int i = 0; i < searched.size(); ++i) {
             const QString mark = u":k"_s + QString::number(i);
-            parts << u"(Upper("_s + searched.at(i) + u") like "_s + mark + u')';
+            parts << u"("_s + searched.at(i) + like + mark + u')';
             values.insert(mark, pattern);
         }
         query.where(u"("_s + parts.join(u" Or "_s) + u')', values);
