@@ -87,15 +87,15 @@ Fm_GoodsInfo::Fm_GoodsInfo(int goodsId, int goodsTypeId, QWidget *parent)
     addChoiceTextField(caption(u"Color"_s, u"颜色"_s), u"Color"_s, {u"白色"_s, u"黑色"_s, u"银色"_s, u"红色"_s, u"蓝色"_s})
         ->lineEdit()->setMaxLength(50);
     addNumberField(u"单价"_s, u"UnitPrice"_s, FieldClass::Price);
-    addTextField(u"条形码"_s, u"BarCode"_s)->setMaxLength(50);
     addNumberField(caption(u"LowerStorage"_s, u"最低库存"_s), u"LowerStorage"_s, FieldClass::Quantity);
     addNumberField(caption(u"TopStorage"_s, u"最高库存"_s), u"TopStorage"_s, FieldClass::Quantity);
-    m_hasSubUnit = addCheckField(u"子单位"_s, u"HasSubUnit"_s);
-    m_subUnit = addLookupField(u"子单位名称"_s, u"SubUnitID"_s, units);
+    addTextField(u"条形码"_s, u"BarCode"_s)->setMaxLength(50);
     addCheckField(u"属于积分商品"_s, u"IsScoreGood"_s);
+    m_hasSubUnit = addCheckField(u"子单位"_s, u"HasSubUnit"_s);
+    addCheckField(u"是否预警提醒"_s, u"IsWarn"_s);
+    m_subUnit = addLookupField(u"子单位名称"_s, u"SubUnitID"_s, units);
     m_subRate = addNumberField(u"换算比例"_s, u"SubUnitRate"_s, FieldClass::None);
     m_subRate->setDecimals(4);
-    addCheckField(u"是否预警提醒"_s, u"IsWarn"_s);
     addMemoField(u"备注"_s, u"Remark"_s, 2);
     const auto followSubUnit = [this] {
         m_subUnit->setEnabled(m_hasSubUnit->isChecked());

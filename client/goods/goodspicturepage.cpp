@@ -5,6 +5,7 @@
 #include "client/data/goods/goodscatalogue.h"
 #include "client/shell/helpers/shellmessages.h"
 
+#include <QEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -51,6 +52,7 @@ GoodsPicturePage::GoodsPicturePage(QWidget *parent)
     m_preview->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     m_preview->setBackgroundRole(QPalette::Base);
     m_preview->setAutoFillBackground(true);
+    m_preview->installEventFilter(this);
 
     auto *split = new QSplitter(Qt::Horizontal, this);
     split->addWidget(m_list);
@@ -175,10 +177,12 @@ void GoodsPicturePage::showSelected()
         m_preview->setPixmap(QPixmap::fromImage(m_shown.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
-void GoodsPicturePage::resizeEvent(QResizeEvent *event)
+bool GoodsPicturePage::eventFilter(QObject *watched, QEvent *event)
 {
-    QWidget::resizeEvent(event);
-    showSelected();
+    // The pane's size decides whether the picture is scaled down.
+    if (watched == m_preview && event->type() == QEvent::Resize)
+        showSelected();
+    return QWidget::eventFilter(watched, event);
 }
 
 bool GoodsPicturePage::addPictureFile(const QString &fileName)

@@ -43,7 +43,7 @@ public:
     QList<int> listedPictures() const;
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void showSelected();

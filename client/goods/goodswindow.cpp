@@ -98,8 +98,8 @@ GoodsWindow::GoodsWindow(QWidget *parent)
     connect(addToolAction(u"设置(&S)"_s), &QAction::triggered, this, &GoodsWindow::settings);
     setRowActivated([this] { editGoods(); });
 
-    m_keyword = addTextFilter(u"关键字"_s, 160);
-    m_keyword->setPlaceholderText(u"名称、编码、规格、型号或拼音首字母"_s);
+    m_keyword = addTextFilter(u"关键字"_s, 230);
+    m_keyword->setPlaceholderText(u"名称、编码、规格、型号、拼音首字母"_s);
     disconnect(m_keyword, &QLineEdit::returnPressed, this, nullptr);
     connect(m_keyword, &QLineEdit::returnPressed, this, &GoodsWindow::quickQuery);
     setSearchText(u"查询(&F)"_s);
@@ -108,9 +108,9 @@ GoodsWindow::GoodsWindow(QWidget *parent)
 
     m_categories = new TreePanel(u"商品分类"_s, this);
     m_categories->setSource(goodsCategorySource());
-    m_categories->addButton(u"＋"_s, u"添加同级节点"_s, [this] { addCategory(false); });
-    m_categories->addButton(u"↳"_s, u"添加子节点"_s, [this] { addCategory(true); });
-    m_categories->addButton(u"✕"_s, u"删除当前节点"_s, [this] { deleteCategory(); });
+    m_categories->addButton(u"同级"_s, u"添加同级节点"_s, [this] { addCategory(false); });
+    m_categories->addButton(u"子级"_s, u"添加子节点"_s, [this] { addCategory(true); });
+    m_categories->addButton(u"删除"_s, u"删除当前节点"_s, [this] { deleteCategory(); });
     m_categories->addMenuEntry(u"添加子节点"_s, [this] { addCategory(true); });
     m_categories->addMenuEntry(u"添加同级节点"_s, [this] { addCategory(false); });
     m_categories->addMenuSeparator();
