@@ -98,6 +98,7 @@ private Q_SLOTS:
     void subCategoriesListedBySetting();
     void moveToCategory();
     void categoryDeleteRefusedAndAllowed();
+    void categoryRenamedInPlace();
     void thumbnailGeometry_data();
     void thumbnailGeometry();
     void picturesAddSkipAndSave();
@@ -428,6 +429,35 @@ void TestGoodsWindows::categoryDeleteRefusedAndAllowed()
     QCOMPARE(count(u"Select Count(*) From GoodsInfo"_s), 0);
     QCOMPARE(window.currentCategory(), top);
     QCOMPARE(log.texts().constLast(), u"您确定要删除当前类别吗?"_s);
+}
+
+void TestGoodsWindows::categoryRenamedInPlace()
+{
+    MessageLog log;
+    GoodsWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const int id = window.currentCategory();
+    const auto renameTo = [&window](const QString &text) {
+        TableTree *tree = window.categories()->tree();
+        tree->setFocus();
+        QTest::keyClick(tree, Qt::Key_F2); // the menu entry's shortcut
+        auto *box = tree->viewport()->findChild<QLineEdit *>();
+        QVERIFY(box);
+        box->setText(text);
+        QTest::keyClick(box, Qt::Key_Return);
+        QCoreApplication::processEvents(); // the view commits the edit queued,
+        QCoreApplication::processEvents(); // and the panel stores it queued
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // and drops the editor
+    };
+    renameTo(u"文具"_s);
+    QCOMPARE(QueryScalarText(db(), u"Select GoodsTypeName From GoodsType Where GoodsTypeID=:id"_s, {{u":id"_s, id}}), u"文具"_s);
+    // An empty name is refused and the tree shows the stored name again.
+    renameTo(QString());
+    QCOMPARE(log.shown.size(), 1);
+    QCOMPARE(QueryScalarText(db(), u"Select GoodsTypeName From GoodsType Where GoodsTypeID=:id"_s, {{u":id"_s, id}}), u"文具"_s);
+    QCOMPARE(window.categories()->tree()->currentIndex().data().toString(), u"文具"_s);
+    QCOMPARE(window.currentCategory(), id);
 }
 
 void TestGoodsWindows::thumbnailGeometry_data()

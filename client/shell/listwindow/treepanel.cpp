@@ -92,6 +92,9 @@ QAction *TreePanel::addMenuEntry(const QString &caption, const std::function<voi
 {
     auto *action = new QAction(caption, this);
     connect(action, &QAction::triggered, this, run);
+    // A shortcut given to the entry works while the tree has the focus.
+    action->setShortcutContext(Qt::WidgetShortcut);
+    m_tree->addAction(action);
     m_menuActions << action;
     return action;
 }
@@ -106,11 +109,7 @@ void TreePanel::addMenuSeparator()
 void TreePanel::setRenameRule(std::function<void(int, const QString &)> store)
 {
     m_rename = std::move(store);
-    auto *rename = new QAction(this);
-    rename->setShortcut(Qt::Key_F2);
-    rename->setShortcutContext(Qt::WidgetShortcut);
-    m_tree->addAction(rename);
-    connect(rename, &QAction::triggered, this, &TreePanel::startRename);
+    // Queued: the view is still inside its editor's commit, and a refusal rebuilds the tree.
     connect(m_tree, &TableTree::textEdited, this, [this](const QVariant &key, const QString &text) {
         try {
             m_rename(key.toInt(), text);
@@ -121,7 +120,7 @@ void TreePanel::setRenameRule(std::function<void(int, const QString &)> store)
             ShellMessages::dbError(this, failure);
             reload();
         }
-    });
+    }, Qt::QueuedConnection);
 }
 
 void TreePanel::startRename()

@@ -31,8 +31,9 @@ TreeSource goodsCategorySource();
 
 // The side piece of a list window that groups its rows in a tree (goods categories,
 // contact groups): a caption, a row of small buttons with hints, the tree and its pop-up
-// menu, the commands declared once. Renaming happens in place (F2 or a menu entry); the
-// window's rule stores the new text, and a failure shows the stored tree again.
+// menu, the commands declared once. A menu entry's shortcut (F2 for renaming) works while
+// the tree has the focus. Renaming may happen in place: the window's rule stores the new
+// text, and a failure shows the stored tree again.
 class TreePanel : public QWidget
 {
     Q_OBJECT
@@ -53,7 +54,8 @@ public:
 
     // A small button in the row under the caption.
     QToolButton *addButton(const QString &text, const QString &hint, const std::function<void()> &run);
-    // Entries of the pop-up menu, in the order declared.
+    // Entries of the pop-up menu, in the order declared; give one a shortcut through the
+    // returned action.
     QAction *addMenuEntry(const QString &caption, const std::function<void()> &run);
     void addMenuSeparator();
     QList<QAction *> menuActions() const { return m_menuActions; }
