@@ -154,8 +154,11 @@ QVariantMap Fm_GoodsInfo::record() const
 {
     QVariantMap merged = m_record;
     const QVariantMap typed = fieldValues();
+    // A box left as it was keeps the stored value: a price with more decimals than the box
+    // shows is not rounded by saving something else.
     for (auto it = typed.cbegin(); it != typed.cend(); ++it)
-        merged.insert(it.key(), it.value());
+        if (!m_record.contains(it.key()) || it.value() != m_loaded.value(it.key()))
+            merged.insert(it.key(), it.value());
     return merged;
 }
 

@@ -199,6 +199,13 @@ void TestGoodsWindows::addEditAndSaveAndAdd()
     editor.nameBox()->setText(u"红色铅笔二号"_s);
     QVERIFY(editor.save());
     QCOMPARE(count(u"Select Count(*) From GoodsInfo Where IsValid=1"_s), 3);
+
+    // A price with more decimals than its box shows survives a save that did not touch it.
+    const int precise = addGoods(category, u"精密零件"_s, {{u"StockPrice"_s, 0.8567}});
+    Fm_GoodsInfo other(precise, category);
+    static_cast<QLineEdit *>(other.fieldWidget(u"Spec"_s))->setText(u"M2"_s);
+    QVERIFY(other.save());
+    QCOMPARE(queryScalar(db(), u"Select StockPrice From GoodsInfo Where GoodsID=:id"_s, {{u":id"_s, precise}}).toDouble(), 0.8567);
 }
 
 void TestGoodsWindows::duplicateRefusedBySettings_data()
