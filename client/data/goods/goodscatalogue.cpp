@@ -324,19 +324,19 @@ bool IsGoodsDuplicate(const QSqlDatabase &db, const QString &name, const QString
 {
     if (!settingOn(db, u"NotAllowRepeat"_s))
         return false;
-    // An empty text and a missing one are the same goods field.
+    // An empty text and a missing one are the same goods field, in the row and in the value.
     QString sql = u"Select GoodsID From GoodsInfo Where IsValid=1 And GoodsName=:name"_s;
     QVariantMap values{{u":name"_s, name}, {u":own"_s, ownId}};
     if (settingOn(db, u"GoodsCodeRepeat"_s)) {
-        sql += u" And Coalesce(GoodCode, '')=:code"_s;
+        sql += u" And Coalesce(GoodCode, '')=Coalesce(:code, '')"_s;
         values.insert(u":code"_s, code);
     }
     if (settingOn(db, u"SpecRepeat"_s)) {
-        sql += u" And Coalesce(Spec, '')=:spec"_s;
+        sql += u" And Coalesce(Spec, '')=Coalesce(:spec, '')"_s;
         values.insert(u":spec"_s, spec);
     }
     if (settingOn(db, u"ModelRepeat"_s)) {
-        sql += u" And Coalesce(Model, '')=:model"_s;
+        sql += u" And Coalesce(Model, '')=Coalesce(:model, '')"_s;
         values.insert(u":model"_s, model);
     }
     sql += u" And GoodsID<>:own Limit 1"_s;

@@ -42,7 +42,7 @@ Fm_GoodsUnite::Fm_GoodsUnite(int firstGoodsId, int secondGoodsId, QWidget *paren
                             this);
     note->setStyleSheet(u"color: rgb(192, 0, 0);"_s);
     QList<GridColumn> columns{
-        column(u"GoodsName"_s, u"商品名称"_s, 120), column(u"GoodCode"_s, u"商品编码"_s),
+        column(u"GoodsName"_s, u"商品名称"_s, 170), column(u"GoodCode"_s, u"商品编码"_s),
         column(u"Spec"_s, u"商品规格"_s), column(u"Model"_s, u"商品型号"_s), column(u"Color"_s, u"颜色"_s, 60),
         column(u"ProducingArea"_s, u"产地"_s, 70), column(u"ProduceDate"_s, u"生产日期"_s),
         column(u"KeepQualityTerm"_s, u"保质期"_s, 60), column(u"LowerStorage"_s, u"最低库存"_s, 70),
@@ -77,7 +77,7 @@ Fm_GoodsUnite::Fm_GoodsUnite(int firstGoodsId, int secondGoodsId, QWidget *paren
     layout->addWidget(note);
     layout->addWidget(m_grid, 1);
     layout->addWidget(buttons);
-    resize(760, 260);
+    resize(860, 280);
 }
 
 void Fm_GoodsUnite::selectGoods(int goodsId)
