@@ -28,5 +28,6 @@ struct AdminCommand
 QList<AdminCommand> schemaCommands();
 QList<AdminCommand> userCommands();
 QList<AdminCommand> ledgerCommands();
+QList<AdminCommand> pointsCommands();
 // `run`: many commands in one process and one connection.
 QList<AdminCommand> scriptCommands();

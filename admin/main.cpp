@@ -13,7 +13,7 @@ namespace {
 
 QList<AdminCommand> allCommands()
 {
-    return schemaCommands() + userCommands() + ledgerCommands() + scriptCommands();
+    return schemaCommands() + userCommands() + ledgerCommands() + pointsCommands() + scriptCommands();
 }
 
 int usage(const QList<AdminCommand> &commands)

@@ -71,7 +71,7 @@ int runScript(AdminContext &context)
     if (!opened)
         return fail(u"cannot read "_s + arguments.first() + u": "_s + file.errorString());
 
-    const QList<AdminCommand> commands = schemaCommands() + userCommands() + ledgerCommands();
+    const QList<AdminCommand> commands = schemaCommands() + userCommands() + ledgerCommands() + pointsCommands();
     const QSqlDatabase db = Database::connection();
     QTextStream in(&file);
     int lineNumber = 0, failures = 0;

@@ -3,6 +3,7 @@
 #include "client/goods/goodswindows.h"
 #include "client/goods/tools/goodstools.h"
 #include "client/masterdata/masterdatawindows.h"
+#include "client/members/memberwindows.h"
 #include "client/shell/appstate.h"
 #include "client/shell/helpers/databasewait.h"
 #include "client/shell/mainwindow.h"
@@ -90,6 +91,7 @@ int main(int argc, char *argv[])
     registerWindows(masterDataWindows());
     registerWindows(goodsToolWindows());
     registerWindows(goodsWindows());
+    registerWindows(memberWindows());
     // The window handles its own first show: caption, grid style and the tray icon.
     MainWindow window;
     QApplication::processEvents();

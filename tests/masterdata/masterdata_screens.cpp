@@ -13,6 +13,12 @@
 #include "client/masterdata/fm_deptinfo.h"
 #include "client/masterdata/fm_storageinfo.h"
 #include "client/masterdata/storagewindow.h"
+#include "client/data/points/points.h"
+#include "client/members/customerdetailwindow.h"
+#include "client/members/fm_memberedit.h"
+#include "client/members/fm_scoreconsume.h"
+#include "client/members/memberwindow.h"
+#include "client/members/scorechangewindow.h"
 #include "client/shell/appstate.h"
 #include "common/qttranslation.h"
 
@@ -20,6 +26,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QSqlQuery>
+#include <QTabWidget>
 #include <QSqlQueryModel>
 #include <QTemporaryDir>
 
@@ -51,8 +59,11 @@ int main(int argc, char **argv)
     ConnectionSettings settings;
     settings.driver = u"QSQLITE"_s;
     settings.database = dir.filePath(u"shots.db"_s);
-    if (!Database::open(settings, nullptr, Database::MissingFile::Create))
+    QString error;
+    if (!Database::open(settings, &error, Database::MissingFile::Create)) {
+        fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
+    }
     const QSqlDatabase db = Database::connection();
     createFullDatabase(db);
     for (const auto &[name, code, remark] : QList<std::tuple<QString, QString, QString>>{
@@ -97,6 +108,40 @@ int main(int argc, char **argv)
     exporter.next();
     exporter.checkAll(true);
     shoot(&exporter, u"export-address.png"_s);
+
+    // Members and their points.
+    const Finance::Context today{1, QDate::currentDate()};
+    QSqlQuery customers(u"Select CustomerID From CustomerInfo Where CustomerKind = 2 Order By CustomerID"_s, db);
+    int n = 0;
+    while (customers.next()) {
+        const int id = customers.value(0).toInt();
+        const auto existing = Points::memberOfCustomer(db, id);
+        const int memberId = Points::saveMember(db, today, {id, u"11010819800101%1"_s.arg(1000 + n), u"1381234567%1"_s.arg(n),
+                                                            u"北京市海淀区中关村大街%1号"_s.arg(n + 1), u"金卡会员"_s, 100 * (n + 1)},
+                                                existing ? existing->memberId : 0);
+        if (n % 2 == 0)
+            Points::consume(db, today, {memberId, 30 + n, u"积分兑换"_s, u"保温杯"_s, {}});
+        ++n;
+    }
+    MemberWindow members;
+    members.resize(1200, 560);
+    shoot(&members, u"members.png"_s);
+    Fm_MemberEdit memberEditor(members.currentKey());
+    shoot(&memberEditor, u"member-editor.png"_s);
+    Fm_ScoreConsume consume(members.currentKey());
+    shoot(&consume, u"score-consume.png"_s);
+    ScoreChangeWindow history(members.currentValue(u"CustomerID"_s).toInt());
+    shoot(&history, u"score-history.png"_s);
+    runBound(db, u"Insert Into GoodsInfo (GoodsName, GoodCode, Spec, IsScoreGood) Values ('不锈钢保温杯', 'BW-500', '500ml', 1)"_s);
+    runBound(db, u"Insert Into ShipmentBill (ShipmentBillCode, CustomerID, ShipmentDate, Rebate) Values ('CK-02-20261201-000001', "
+                 ":c, '2026-12-01 00:00:00.000', 90)"_s, {{u":c"_s, members.currentValue(u"CustomerID"_s)}});
+    for (int amount : {2, 5})
+        runBound(db, u"Insert Into ShipmentDetail (ShipmentBillID, GoodsID, Amount, UnitPrice) Values "
+                     "((Select Max(ShipmentBillID) From ShipmentBill), (Select Max(GoodsID) From GoodsInfo), :a, 45)"_s,
+                 {{u":a"_s, amount}});
+    Fm_CustomerDetail purchases(members.currentValue(u"CustomerID"_s).toInt());
+    purchases.tabs()->setCurrentIndex(1);
+    shoot(&purchases, u"customer-detail.png"_s);
     Database::close();
     return 0;
 }

@@ -15,11 +15,11 @@ namespace Points {
 
 namespace {
 
-// ScoreHistory.Source holds 100 characters: longer texts (a long goods name) are cut
-// there, never inside a character.
+// ScoreHistory.Source holds 150 characters (widened by the upgrade): longer texts (a long
+// goods name, a long typed reason) are cut there, never inside a character.
 QString fitSource(const QString &text)
 {
-    constexpr int Width = 100;
+    constexpr int Width = 150;
     if (text.size() <= Width)
         return text;
     qsizetype cut = Width;
@@ -80,6 +80,12 @@ int appendHistory(const QSqlDatabase &db, const HistoryRow &row)
                                  {u":d"_s, row.changeDate}, {u":src"_s, fitSource(row.source)}, {u":g"_s, row.goodsId},
                                  {u":b"_s, row.shipmentBillId}, {u":l"_s, row.detailId}, {u":u"_s, row.userId},
                                  {u":r"_s, Finance::Sql::textOrNull(row.remark)}});
+}
+
+// What a sale line earns when it is counted by hand: at the bill's rebate, rounded down.
+qint64 purchaseLineScore(double amount, double unitPrice, double rebate)
+{
+    return qint64(std::floor(amount * unitPrice * (rebate == 0 ? 100.0 : rebate) / 100.0));
 }
 
 int customerOfMember(const QSqlDatabase &db, int memberId)
@@ -295,7 +301,7 @@ void addPurchaseScores(const QSqlDatabase &db, const Finance::Context &context, 
         HistoryRow row;
         row.customerId = customerId;
         row.changeType = Purchase;
-        row.score = qint64(std::floor(line.value(3).toDouble() * line.value(4).toDouble() * (rebate == 0 ? 100.0 : rebate) / 100.0));
+        row.score = purchaseLineScore(line.value(3).toDouble(), line.value(4).toDouble(), rebate);
         row.changeDate = line.value(0);
         row.source = u"购买商品:"_s + line.value(2).toString();
         row.goodsId = line.value(1).toInt();
@@ -344,6 +350,109 @@ void clearAllScores(const QSqlDatabase &db, const Finance::Context &context)
     }
     runBound(db, u"Update MemberInfo Set Score = 0"_s);
     commitPoints(tx);
+}
+
+namespace {
+
+const auto MemberColumns = u"Select A.MemberID, A.CustomerID, B.CustomerName, A.IDCard, A.ContractPhone, A.Address, "
+                           "A.Remark, A.AddDate, A.InitScore, A.IncomeScore, A.PayoutScore, A.ScoreSum "
+                           "From MemberInfo A Left Join CustomerInfo B On (A.CustomerID = B.CustomerID) "_s;
+
+std::optional<MemberView> readMember(const QSqlDatabase &db, const QString &where, const QVariantMap &values)
+{
+    QSqlQuery q = runForward(db, MemberColumns + where + u" Order By A.MemberID Limit 1"_s, values);
+    if (!q.next())
+        return std::nullopt;
+    MemberView m;
+    m.memberId = q.value(0).toInt();
+    m.customerId = q.value(1).toInt();
+    m.customerName = q.value(2).toString();
+    m.idCard = q.value(3).toString();
+    m.contractPhone = q.value(4).toString();
+    m.address = q.value(5).toString();
+    m.remark = q.value(6).toString();
+    m.addDate = Finance::Sql::toDate(q.value(7));
+    m.initScore = q.value(8).toInt();
+    m.incomeScore = q.value(9).toInt();
+    m.payoutScore = q.value(10).toInt();
+    m.scoreSum = q.value(11).toInt();
+    q.finish();
+    return m;
+}
+
+PurchaseLine purchaseLine(const QSqlQuery &q)
+{
+    PurchaseLine line;
+    line.detailId = q.value(u"DetailID"_s).toInt();
+    line.shipmentBillId = q.value(u"ShipmentBillID"_s).toInt();
+    line.goodsName = q.value(u"GoodsName"_s).toString();
+    line.goodCode = q.value(u"GoodCode"_s).toString();
+    line.spec = q.value(u"Spec"_s).toString();
+    line.shipmentDate = Finance::Sql::toDate(q.value(u"ShipmentDate"_s));
+    line.amount = q.value(u"Amount"_s).toDouble();
+    line.unitPrice = q.value(u"UnitPrice"_s).toDouble();
+    line.totalPrice = line.amount * line.unitPrice;
+    line.score = purchaseLineScore(line.amount, line.unitPrice, q.value(u"Rebate"_s).toDouble());
+    return line;
+}
+
+const auto PurchaseColumns = u"Select A.ShipmentDate, A.ShipmentBillID, A.Rebate, B.DetailID, B.GoodsID, B.Amount, "
+                             "B.UnitPrice, C.GoodsName, C.GoodCode, C.Spec"_s;
+const auto PurchaseFrom = u" From (ShipmentBill A Inner Join ShipmentDetail B On (A.ShipmentBillID = B.ShipmentBillID)) "
+                          "Inner Join GoodsInfo C On (B.GoodsID = C.GoodsID)"_s;
+
+} // namespace
+
+std::optional<MemberView> loadMember(const QSqlDatabase &db, int memberId)
+{
+    return readMember(db, u"Where A.MemberID = :id"_s, {{u":id"_s, memberId}});
+}
+
+std::optional<MemberView> memberOfCustomer(const QSqlDatabase &db, int customerId)
+{
+    return readMember(db, u"Where A.CustomerID = :c"_s, {{u":c"_s, customerId}});
+}
+
+QList<CustomerChoice> memberCustomers(const QSqlDatabase &db)
+{
+    QList<CustomerChoice> customers;
+    QSqlQuery q = runForward(db, u"Select CustomerID, CustomerName, MobilePhone, ContactPhone, Address From CustomerInfo "
+                                  "Where CustomerKind = 2 Order By CustomerID"_s);
+    while (q.next()) {
+        const QString mobile = q.value(2).toString();
+        customers.append({q.value(0).toInt(), q.value(1).toString(), mobile.isEmpty() ? q.value(3).toString() : mobile,
+                          q.value(4).toString()});
+    }
+    return customers;
+}
+
+QList<PurchaseLine> countedPurchases(const QSqlDatabase &db, int customerId)
+{
+    // Only purchase rows pair with sale lines: a gift exchange keeps its ConsumeID in DetailID.
+    QList<PurchaseLine> lines;
+    QSqlQuery q = runForward(db, PurchaseColumns + u", H.ID"_s + PurchaseFrom
+                                     + u" Inner Join ScoreHistory H On (H.DetailID = B.DetailID And H.CustomerID = A.CustomerID "
+                                       "And H.ChangeType = 2) Where A.CustomerID = :c Order By A.ShipmentDate, B.DetailID, H.ID"_s,
+                             {{u":c"_s, customerId}});
+    while (q.next()) {
+        PurchaseLine line = purchaseLine(q);
+        line.historyId = q.value(u"ID"_s).toInt();
+        lines.append(line);
+    }
+    return lines;
+}
+
+QList<PurchaseLine> uncountedPurchases(const QSqlDatabase &db, int customerId)
+{
+    QList<PurchaseLine> lines;
+    QSqlQuery q = runForward(db, PurchaseColumns + PurchaseFrom
+                                     + u" Where A.CustomerID = :c And Not Exists (Select 1 From ScoreHistory H Where "
+                                       "H.CustomerID = :c And H.ChangeType = 2 And H.DetailID = B.DetailID) "
+                                       "Order By A.ShipmentDate, B.DetailID"_s,
+                             {{u":c"_s, customerId}});
+    while (q.next())
+        lines.append(purchaseLine(q));
+    return lines;
 }
 
 }

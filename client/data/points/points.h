@@ -65,4 +65,56 @@ void removeScores(const QSqlDatabase &db, int customerId, const QList<int> &hist
 // 积分清零: one history row per member that takes its available points to 0.
 void clearAllScores(const QSqlDatabase &db, const Finance::Context &context);
 
+// What the member windows and pelda-admin read.
+struct MemberView
+{
+    int memberId = 0;
+    int customerId = 0;
+    QString customerName;
+    QString idCard;
+    QString contractPhone;
+    QString address;
+    QString remark;
+    QDate addDate;
+    int initScore = 0;
+    int incomeScore = 0;
+    int payoutScore = 0;
+    int scoreSum = 0;
+};
+// Null when there is no such member (another client may have deleted it).
+std::optional<MemberView> loadMember(const QSqlDatabase &db, int memberId);
+std::optional<MemberView> memberOfCustomer(const QSqlDatabase &db, int customerId);
+
+// The customers (kind 2) a member can be made of, in key order.
+struct CustomerChoice
+{
+    int customerId = 0;
+    QString name;
+    QString phone;      // MobilePhone, or ContactPhone when that is empty
+    QString address;
+};
+QList<CustomerChoice> memberCustomers(const QSqlDatabase &db);
+
+// A sale line of the purchase detail window. `historyId` is the history row that counts
+// it (0 for a line not counted yet); `score` what the line earns at the bill's rebate
+// (floor(Amount × UnitPrice × Rebate / 100), a rebate of 0 counting as 100).
+struct PurchaseLine
+{
+    int detailId = 0;
+    int historyId = 0;
+    int shipmentBillId = 0;
+    QString goodsName;
+    QString goodCode;
+    QString spec;
+    QDate shipmentDate;
+    double amount = 0.0;
+    double unitPrice = 0.0;
+    double totalPrice = 0.0;
+    qint64 score = 0;
+};
+// The customer's sale lines that earned points, paired with the history row of each.
+QList<PurchaseLine> countedPurchases(const QSqlDatabase &db, int customerId);
+// The customer's sale lines without purchase points, with the points each could earn.
+QList<PurchaseLine> uncountedPurchases(const QSqlDatabase &db, int customerId);
+
 }

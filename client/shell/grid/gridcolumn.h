@@ -48,6 +48,13 @@ inline GridColumn sumColumn(const QString &field, const QString &caption, int wi
 {
     return GridColumn{field, caption, width, GridColumn::Footer::Sum};
 }
+// A read-only column of dates, shown as yyyy-MM-dd whatever time of day is stored.
+inline GridColumn dateColumn(const QString &field, const QString &caption, int width = 90)
+{
+    GridColumn c{field, caption, width};
+    c.editor = GridColumn::Editor::Date;
+    return c;
+}
 // An editable column of a bill's line grid.
 inline GridColumn editColumn(const QString &field, const QString &caption, int width = 90,
                              GridColumn::Editor editor = GridColumn::Editor::Number)

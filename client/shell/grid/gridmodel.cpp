@@ -1,5 +1,7 @@
 #include "client/shell/grid/gridmodel.h"
 
+#include "client/data/db/dbdate.h"
+
 #include <QDate>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
@@ -180,8 +182,11 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
             return column.choiceText(source.data(Qt::EditRole));
         if (column.editor == GridColumn::Editor::Check)
             return {};
-        if (column.editor == GridColumn::Editor::Date && !v.isNull())
-            return v.toDate().toString(u"yyyy-MM-dd"_s);
+        if (column.editor == GridColumn::Editor::Date && !v.isNull()) {
+            // Stored dates come back as text on SQLite and as timestamps on PostgreSQL.
+            const QDateTime stored = DbDate::read(v);
+            return (stored.isValid() ? stored.date() : v.toDate()).toString(u"yyyy-MM-dd"_s);
+        }
         if (cls == FieldClass::None || v.isNull())
             return v;
         bool ok = false;

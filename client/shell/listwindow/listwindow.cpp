@@ -3,6 +3,7 @@
 #include "client/data/db/database.h"
 #include "client/data/db/dberror.h"
 #include "client/data/db/sqlrun.h"
+#include "client/data/finance/financenotifier.h"
 #include "client/data/ledger/ledgernotifier.h"
 #include "client/data/query/picklist.h"
 #include "client/reports/designer/reportdesign.h"
@@ -511,6 +512,12 @@ int ListWindow::chooseKey()
 {
     setSelectionMode(true);
     m_chosenKey = -1;
+    execModal();
+    return m_chosenKey;
+}
+
+void ListWindow::execModal()
+{
     setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowFlag(Qt::Window, true);
     setWindowModality(Qt::ApplicationModal);
@@ -519,7 +526,6 @@ int ListWindow::chooseKey()
     connect(this, &ListWindow::closed, &loop, &QEventLoop::quit);
     if (isVisible())
         loop.exec();
-    return m_chosenKey;
 }
 
 void ListWindow::closeWindow()
@@ -566,6 +572,11 @@ void ListWindow::reloadOnStockChange()
 void ListWindow::reloadOnMoneyChange()
 {
     connect(LedgerNotifier::instance(), &LedgerNotifier::moneyChanged, this, &ListWindow::scheduleReload, Qt::UniqueConnection);
+}
+
+void ListWindow::reloadOnPointsChange()
+{
+    connect(FinanceNotifier::instance(), &FinanceNotifier::pointsChanged, this, &ListWindow::scheduleReload, Qt::UniqueConnection);
 }
 
 QStringList ListWindow::sourceFields() const
@@ -650,7 +661,7 @@ void ListWindow::exportRows()
     const QList<GridColumn> &columns = m_grid->columns();
     for (int i = 0; i < columns.size(); ++i) {
         fieldNames << columns.at(i).field;
-        captions << columns.at(i).caption;
+        captions << m_exportCaptions.value(columns.at(i).field, columns.at(i).caption);
         // What the user hid stays out of the workbook too, unless the window names its fields.
         const bool wanted = m_exportFields.isEmpty()
             ? !m_grid->view()->isColumnHidden(i + 1)

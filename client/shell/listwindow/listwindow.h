@@ -5,6 +5,7 @@
 #include "client/data/reporting/reportlayout.h"
 #include "client/shell/grid/gridcolumn.h"
 
+#include <QHash>
 #include <QWidget>
 
 #include <functional>
@@ -68,6 +69,9 @@ public:
     // Selection mode: the tool bar gains "选择(&S)", which closes the window with the current
     // row's key. Shows the window modal and returns the key, or -1 when closed otherwise.
     int chooseKey();
+    // Shows the window modal and returns once it is closed (a list that another window
+    // opens for one of its rows).
+    void execModal();
 
     // The period the list is searched with; a null range when the search is without one.
     DateRange period() const;
@@ -164,6 +168,9 @@ protected:
     // Reloads once per action after the data module says stock or money changed.
     void reloadOnStockChange();
     void reloadOnMoneyChange();
+    void reloadOnPointsChange();
+    // The export names this field so, where its workbook heading differs from the grid's.
+    void setExportCaption(const QString &field, const QString &caption) { m_exportCaptions.insert(field, caption); }
 
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -221,4 +228,5 @@ private:
     int m_chosenKey = -1;
     std::function<bool()> m_chooseRule;
     bool m_reloadPending = false;
+    QHash<QString, QString> m_exportCaptions;
 };

@@ -117,6 +117,7 @@ private Q_SLOTS:
     void clearingLeavesEveryMemberAtZero();
     void oneMemberPerCustomer();
     void concurrentConsumptionsNeverOverdraw();
+    void adminPrintsMemberPoints();
 
 private:
     int m_customer = 0;
@@ -211,8 +212,10 @@ void TestPoints::consumptionChecksAvailablePoints()
     QCOMPARE(totals(m_customer), (QList<int>{50, 50, 0}));
     QCOMPARE(QueryScalarText(db(), u"Select Source From ScoreHistory Where ChangeType = 4 And DetailID = :d"_s, {{u":d"_s, consumeId}}),
              u"兑换礼品：水杯"_s);
-    Points::addScore(db(), Ctx, m_customer, D0, u"活动奖励"_s, 7);
+    // A typed reason longer than the history's text column is cut to fit, not refused.
+    Points::addScore(db(), Ctx, m_customer, D0, QString(200, u'奖'), 7);
     QCOMPARE(totals(m_customer), (QList<int>{57, 50, 7}));
+    QCOMPARE(QueryScalarText(db(), u"Select Source From ScoreHistory Where ChangeType = 3"_s), QString(150, u'奖'));
 }
 
 void TestPoints::clearingLeavesEveryMemberAtZero()
@@ -273,6 +276,26 @@ void TestPoints::concurrentConsumptionsNeverOverdraw()
     }
     QCOMPARE(passed, 1);     // 60 each against 100
     QCOMPARE(totals(m_customer), (QList<int>{100, 60, 40}));
+}
+
+void TestPoints::adminPrintsMemberPoints()
+{
+    const int memberId = member(m_customer, 30);
+    Points::consume(db(), Ctx, {memberId, 12, {}, u"水杯"_s, {}});
+    const auto admin = [](const QStringList &arguments) {
+        QProcess process;
+        process.start(QStringLiteral(PELDA_ADMIN_PATH),
+                      QStringList{u"--db"_s, ConnectionString::build(TestDb::current()), u"member-points"_s} + arguments);
+        process.waitForFinished(60000);
+        return std::make_tuple(process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+                               QString::fromUtf8(process.readAllStandardError()).trimmed());
+    };
+    QCOMPARE(admin({QString::number(m_customer)}),
+             std::make_tuple(0, u"opening 30\nincome 30\npayout 12\navailable 18\n"_s, QString()));
+    const int other = customer(u"李四"_s);
+    QCOMPARE(admin({QString::number(other)}),
+             std::make_tuple(1, QString(), u"pelda-admin: customer %1 is not a member"_s.arg(other)));
+    QCOMPARE(std::get<0>(admin({u"x"_s})), 1);
 }
 
 // A second client for the concurrency case: spends 60 points once the go file appears.

@@ -94,6 +94,7 @@ private Q_SLOTS:
     void twoClientsUpgradingTogetherBothSucceed();
     void adminCommandsFillOnlyWhatIsEmpty();
     void billCodesBecomeUniqueUnlessRepeated();
+    void memberPerCustomerBecomesUniqueUnlessRepeated();
     void missingDatabaseFileIsNeverCreated();
     void adminSetPasswordTakesOnlyUsableInput_data();
     void adminSetPasswordTakesOnlyUsableInput();
@@ -561,6 +562,23 @@ void TestSchemaUpgrade::billCodesBecomeUniqueUnlessRepeated()
     runBound(db(), u"Delete From StockBill Where StockBillID > 1"_s);
     UpgradeDatabase(db());
     QVERIFY_THROWS_EXCEPTION(DbError, runBound(db(), u"Insert Into StockBill (StockBillCode) Values ('RK-01-20240105-000001')"_s));
+}
+
+void TestSchemaUpgrade::memberPerCustomerBecomesUniqueUnlessRepeated()
+{
+    // An older database without the index, where one customer has two member rows.
+    createBaseSchema(db());
+    for (const QString &statement : {u"Drop Index UX_MemberInfo_Customer"_s,
+                                     u"Insert Into MemberInfo (CustomerID) Values (1)"_s,
+                                     u"Insert Into MemberInfo (CustomerID) Values (1)"_s})
+        runBound(db(), statement);
+    UpgradeDatabase(db());
+    // No member is deleted: the rule waits until the repeat is merged by hand.
+    runBound(db(), u"Insert Into MemberInfo (CustomerID) Values (2)"_s);
+    runBound(db(), u"Delete From MemberInfo Where MemberID In (2, 3)"_s);
+    UpgradeDatabase(db());
+    QVERIFY_THROWS_EXCEPTION(DbError, runBound(db(), u"Insert Into MemberInfo (CustomerID) Values (1)"_s));
+    runBound(db(), u"Insert Into MemberInfo (CustomerID) Values (2)"_s);
 }
 
 void TestSchemaUpgrade::missingDatabaseFileIsNeverCreated()
