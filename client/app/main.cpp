@@ -1,6 +1,7 @@
 #include "client/data/auth/currentuser.h"
 #include "client/data/db/database.h"
 #include "client/finance/financewindows.h"
+#include "client/goods/goodswindows.h"
 #include "client/goods/tools/goodstools.h"
 #include "client/masterdata/masterdatawindows.h"
 #include "client/members/memberwindows.h"
@@ -92,6 +93,7 @@ int main(int argc, char *argv[])
     // Each area's windows, from its registration file.
     registerWindows(masterDataWindows());
     registerWindows(goodsToolWindows());
+    registerWindows(goodsWindows());
     registerWindows(memberWindows());
     registerWindows(financeWindows());
     registerWindows(systemWindows());

@@ -13,6 +13,7 @@
 #include "client/shell/grid/tabletree.h"
 #include "client/shell/helpers/dataaction.h"
 #include "client/shell/helpers/shellmessages.h"
+#include "client/shell/listwindow/treepanel.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -103,10 +104,15 @@ ContactWindow::ContactWindow(int kind, QWidget *parent, bool picker)
     connect(m_quick, &QLineEdit::returnPressed, this, &ContactWindow::quickSearch);
 
     // The group tree and its commands.
-    m_tree = new TableTree(this);
-    m_tree->setHeading(u"分组"_s);
-    m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
-    setSidePanel(m_tree);
+    m_groups = new TreePanel(u"分组"_s, this);
+    m_groups->setSource({u"Select * From CustomerGroup Where CustomerKind=:kind Order By GroupID"_s, u"GroupID"_s,
+                         u"ParentGroupID"_s, u"GroupName"_s, 0, {{u":kind"_s, m_kind}}});
+    m_groups->addMenuEntry(u"添加同级分组"_s, [this] { addGroup(false); });
+    m_groups->addMenuEntry(u"添加下级分组"_s, [this] { addGroup(true); });
+    m_groups->addMenuEntry(u"重命名"_s, [this] { renameGroup(); })->setShortcut(Qt::Key_F2);
+    m_groups->addMenuEntry(u"删除组"_s, [this] { deleteGroup(); });
+    m_groups->addMenuEntry(u"移到根组"_s, [this] { moveGroupToRoot(); });
+    setSidePanel(m_groups);
     auto *addGroupButton = new QToolButton(this);
     addGroupButton->setText(u"添加组"_s);
     addGroupButton->setPopupMode(QToolButton::MenuButtonPopup);
@@ -121,21 +127,7 @@ ContactWindow::ContactWindow(int kind, QWidget *parent, bool picker)
     connect(deleteGroupAction, &QAction::triggered, this, &ContactWindow::deleteGroup);
     toolBar()->insertAction(before, deleteGroupAction);
     toolBar()->insertSeparator(before);
-    connect(m_tree, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
-        QMenu menu;
-        menu.addAction(u"添加同级分组"_s, this, [this] { addGroup(false); });
-        menu.addAction(u"添加下级分组"_s, this, [this] { addGroup(true); });
-        menu.addAction(u"重命名"_s, this, &ContactWindow::renameGroup)->setShortcut(Qt::Key_F2);
-        menu.addAction(u"删除组"_s, this, &ContactWindow::deleteGroup);
-        menu.addAction(u"移到根组"_s, this, &ContactWindow::moveGroupToRoot);
-        menu.exec(m_tree->viewport()->mapToGlobal(pos));
-    });
-    auto *rename = new QAction(this);
-    rename->setShortcut(Qt::Key_F2);
-    rename->setShortcutContext(Qt::WidgetShortcut);
-    m_tree->addAction(rename);
-    connect(rename, &QAction::triggered, this, &ContactWindow::renameGroup);
-    connect(m_tree, &TableTree::currentKeyChanged, this, &ContactWindow::showGroup);
+    connect(m_groups, &TreePanel::currentIdChanged, this, &ContactWindow::showGroup);
 
     if (picker) {
         setSelectionMode(true);
@@ -200,8 +192,7 @@ ListQuery ContactWindow::buildQuery() const
 
 int ContactWindow::currentGroupId() const
 {
-    const QVariant key = m_tree->currentKey();
-    return key.isValid() ? key.toInt() : 0;
+    return m_groups->currentId();
 }
 
 bool ContactWindow::requireGroup()
@@ -214,15 +205,7 @@ bool ContactWindow::requireGroup()
 
 void ContactWindow::reloadGroups()
 {
-    const int current = currentGroupId();
-    try {
-        m_tree->load(Database::connection(), u"Select * From CustomerGroup Where CustomerKind=:kind Order By GroupID"_s,
-                     u"GroupID"_s, u"ParentGroupID"_s, u"GroupName"_s, 0, {{u":kind"_s, m_kind}});
-    } catch (const DbError &failure) {
-        ShellMessages::dbError(this, failure);
-    }
-    if (current == 0 || !m_tree->selectKey(current))
-        m_tree->setCurrentIndex(m_tree->model()->index(0, 0));
+    m_groups->reload();
 }
 
 void ContactWindow::showGroup()
@@ -425,7 +408,7 @@ void ContactWindow::addGroup(bool child)
         const int id = Contacts::addGroup(Database::connection(), m_kind, parent, name,
                                           currentUser().CurrentUserID);
         reloadGroups();
-        m_tree->selectKey(id);
+        m_groups->selectKey(id);
     } catch (const DbError &failure) {
         ShellMessages::dbError(this, failure);
     }
@@ -438,7 +421,7 @@ void ContactWindow::renameGroup()
         return;
     bool ok = false;
     const QString name = QInputDialog::getText(this, u"重命名"_s, u"请输入新组名"_s, QLineEdit::Normal,
-                                               m_tree->currentIndex().data().toString(), &ok);
+                                               m_groups->tree()->currentIndex().data().toString(), &ok);
     if (!ok)
         return;
     try {
@@ -484,4 +467,9 @@ int PickContact(int kind, QWidget *parent)
     const int chosen = window->chooseKey();
     delete window;
     return chosen;
+}
+
+TableTree *ContactWindow::groupTree() const
+{
+    return m_groups->tree();
 }

@@ -3,6 +3,7 @@
 #include "client/shell/listwindow/listwindow.h"
 
 class TableTree;
+class TreePanel;
 
 // "供应商资料", "客户资料" or "往来单位信息" (Fm_Customer): the contacts of one kind in their
 // group tree, edited through Fm_CustomerEdit, searched with Fm_Customersearch. As a
@@ -14,7 +15,7 @@ public:
     ContactWindow(int kind, QWidget *parent = nullptr, bool picker = false);
 
     int kind() const { return m_kind; }
-    TableTree *groupTree() const { return m_tree; }
+    TableTree *groupTree() const;
     QLineEdit *quickSearchBox() const { return m_quick; }
 
     // Kind-dependent texts: the window and report title, the name column's caption, the
@@ -60,7 +61,7 @@ private:
     bool requireGroup();
 
     int m_kind;
-    TableTree *m_tree = nullptr;
+    TreePanel *m_groups = nullptr;
     QLineEdit *m_quick = nullptr;
     Listing m_listing = Listing::Group;
     QVariantMap m_searchValues; // column → typed text of the last Fm_Customersearch

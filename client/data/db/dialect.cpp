@@ -41,6 +41,11 @@ QString blobType(const QSqlDatabase &db)
     return isPostgres(db) ? u"bytea"_s : u"blob"_s;
 }
 
+QString likeIgnoringCase(const QSqlDatabase &db)
+{
+    return isPostgres(db) ? u"ilike"_s : u"like"_s;
+}
+
 QStringList tableNames(const QSqlDatabase &db)
 {
     QStringList names;

@@ -22,6 +22,10 @@ QString identityColumn(const QSqlDatabase &db, const QString &column);
 // Blobs: bytea on PostgreSQL, blob on SQLite.
 QString blobType(const QSqlDatabase &db);
 
+// The operator of a "like" that ignores the case of Latin letters, as SQLite's own like
+// does: ilike on PostgreSQL. Codes and pinyin initials then match however they are typed.
+QString likeIgnoringCase(const QSqlDatabase &db);
+
 // The table names the connection reports (user tables only).
 QStringList tableNames(const QSqlDatabase &db);
 bool hasTable(const QSqlDatabase &db, const QString &table);

@@ -1,5 +1,6 @@
 #include "client/shell/editor/recordeditor.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
@@ -10,6 +11,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QSpinBox>
+#include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -17,6 +20,19 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 constexpr int FieldsPerRow = 2;
+// The lowest date of an empty-allowed date box stands for "no date".
+const QDate EmptyDate(1900, 1, 1);
+
+QGridLayout *newFieldGrid()
+{
+    auto *grid = new QGridLayout;
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(6);
+    // Label, field, "…" per pair; the fields take the width.
+    for (int pair = 0; pair < FieldsPerRow; ++pair)
+        grid->setColumnStretch(pair * 3 + 1, 1);
+    return grid;
+}
 }
 
 RecordEditor::RecordEditor(const QString &formName, const QString &caption, QWidget *parent)
@@ -25,12 +41,8 @@ RecordEditor::RecordEditor(const QString &formName, const QString &caption, QWid
     setObjectName(formName);
     setWindowTitle(caption);
     auto *outer = new QVBoxLayout(this);
-    m_grid = new QGridLayout;
-    m_grid->setHorizontalSpacing(8);
-    m_grid->setVerticalSpacing(6);
-    // Label, field, "…" per pair; the fields take the width.
-    for (int pair = 0; pair < FieldsPerRow; ++pair)
-        m_grid->setColumnStretch(pair * 3 + 1, 1);
+    m_outer = outer;
+    m_grid = newFieldGrid();
     outer->addLayout(m_grid);
     m_body = new QVBoxLayout;
     outer->addLayout(m_body, 1);
@@ -72,13 +84,54 @@ QDoubleSpinBox *RecordEditor::addNumberField(const QString &label, const QString
     return spin;
 }
 
-QDateEdit *RecordEditor::addDateField(const QString &label, const QString &field)
+QDateEdit *RecordEditor::addDateField(const QString &label, const QString &field, bool emptyAllowed)
 {
     auto *date = new QDateEdit(QDate::currentDate(), this);
     date->setCalendarPopup(true);
     date->setDisplayFormat(u"yyyy-MM-dd"_s);
+    if (emptyAllowed) {
+        date->setMinimumDate(EmptyDate);
+        date->setSpecialValueText(u" "_s);
+        date->setDate(EmptyDate);
+        date->setProperty("emptyAllowed", true);
+    }
     placeField(label, date, field, false);
     return date;
+}
+
+QSpinBox *RecordEditor::addIntegerField(const QString &label, const QString &field)
+{
+    auto *spin = new QSpinBox(this);
+    spin->setRange(-1000000000, 1000000000);
+    spin->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    spin->setAlignment(Qt::AlignRight);
+    placeField(label, spin, field, false);
+    return spin;
+}
+
+QCheckBox *RecordEditor::addCheckField(const QString &text, const QString &field)
+{
+    auto *box = new QCheckBox(text, this);
+    placeField({}, box, field, false);
+    return box;
+}
+
+QWidget *RecordEditor::beginPage(const QString &caption)
+{
+    if (!m_pages) {
+        m_pages = new QTabWidget(this);
+        // The block of fields before the first page stays above the pages; without any, the
+        // empty block goes.
+        m_outer->insertWidget(m_outer->indexOf(m_grid) + 1, m_pages, 1);
+    }
+    auto *page = new QWidget(m_pages);
+    auto *pageLayout = new QVBoxLayout(page);
+    m_grid = newFieldGrid();
+    pageLayout->addLayout(m_grid);
+    pageLayout->addStretch(1);
+    m_pages->addTab(page, caption);
+    m_cell = 0;
+    return page;
 }
 
 QComboBox *RecordEditor::addLookupField(const QString &label, const QString &field, const QList<PickEntry> &entries)
@@ -152,6 +205,11 @@ QPushButton *RecordEditor::addButton(const QString &text, bool keptOpen)
     return button;
 }
 
+void RecordEditor::addButtonRowWidget(QWidget *widget)
+{
+    m_buttonRow->insertWidget(0, widget);
+}
+
 QVariantMap RecordEditor::fieldValues() const
 {
     QVariantMap values;
@@ -164,8 +222,13 @@ QVariantMap RecordEditor::fieldValues() const
             values.insert(f.name, memo->toPlainText());
         } else if (auto *spin = qobject_cast<QDoubleSpinBox *>(f.widget)) {
             values.insert(f.name, spin->value());
+        } else if (auto *whole = qobject_cast<QSpinBox *>(f.widget)) {
+            values.insert(f.name, whole->value());
+        } else if (auto *check = qobject_cast<QCheckBox *>(f.widget)) {
+            values.insert(f.name, check->isChecked() ? 1 : 0);
         } else if (auto *date = qobject_cast<QDateEdit *>(f.widget)) {
-            values.insert(f.name, date->date());
+            const bool empty = date->property("emptyAllowed").toBool() && date->date() == date->minimumDate();
+            values.insert(f.name, empty ? QVariant(QMetaType::fromType<QDate>()) : QVariant(date->date()));
         } else if (auto *combo = qobject_cast<QComboBox *>(f.widget); combo && combo->isEditable()) {
             values.insert(f.name, combo->currentText().trimmed());
         } else if (auto *combo = qobject_cast<QComboBox *>(f.widget)) {
@@ -198,11 +261,17 @@ void RecordEditor::setFieldValues(const QVariantMap &values)
             memo->setPlainText(value.toString());
         } else if (auto *spin = qobject_cast<QDoubleSpinBox *>(f.widget)) {
             spin->setValue(value.toDouble());
+        } else if (auto *whole = qobject_cast<QSpinBox *>(f.widget)) {
+            whole->setValue(value.toInt());
+        } else if (auto *check = qobject_cast<QCheckBox *>(f.widget)) {
+            check->setChecked(value.toInt() != 0);
         } else if (auto *date = qobject_cast<QDateEdit *>(f.widget)) {
             if (value.toDate().isValid())
                 date->setDate(value.toDate());
+            else if (date->property("emptyAllowed").toBool())
+                date->setDate(date->minimumDate());
         } else if (auto *combo = qobject_cast<QComboBox *>(f.widget); combo && combo->isEditable()) {
-            combo->setCurrentText(value.toString());
+            combo->setEditText(value.toString());
         } else if (auto *combo = qobject_cast<QComboBox *>(f.widget)) {
             int at = value.isNull() ? -1 : combo->findData(value);
             if (at < 0 && !value.isNull())

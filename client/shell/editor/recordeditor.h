@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QVariantMap>
 
+class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QDoubleSpinBox;
@@ -13,7 +14,9 @@ class QGridLayout;
 class QHBoxLayout;
 class QLineEdit;
 class QPlainTextEdit;
+class QSpinBox;
 class QPushButton;
+class QTabWidget;
 class QToolButton;
 class QVBoxLayout;
 
@@ -31,25 +34,37 @@ public:
     void setFieldValues(const QVariantMap &values);
     QWidget *fieldWidget(const QString &field) const;
     bool isClosed() const { return m_closed; }
+    // The tabs of an editor with pages (null without).
+    QTabWidget *pages() const { return m_pages; }
 
 protected:
     // Fields. `field` is the column the value is read from and written to; a display
     // field with an empty name only shows what the editor puts into it.
     QLineEdit *addTextField(const QString &label, const QString &field, int columnSpan = 1);
     QDoubleSpinBox *addNumberField(const QString &label, const QString &field, FieldClass cls = FieldClass::Quantity);
-    QDateEdit *addDateField(const QString &label, const QString &field);
+    // An empty-allowed date shows blank for a null value and hands back a null date.
+    QDateEdit *addDateField(const QString &label, const QString &field, bool emptyAllowed = false);
+    // Whole numbers (days, counts).
+    QSpinBox *addIntegerField(const QString &label, const QString &field);
     QComboBox *addLookupField(const QString &label, const QString &field, const QList<PickEntry> &entries);
     QLineEdit *addDisplayField(const QString &label, const QString &field = {});
     // An amount of money typed as decimal text; empty stays empty (its value is the text).
     QLineEdit *addMoneyField(const QString &label, const QString &field);
     // A list of texts the user may also type over; its value is the text.
     QComboBox *addTextChoiceField(const QString &label, const QString &field, const QStringList &choices);
+    // A check box in a field cell, its text beside the box; the column holds 1 or 0.
+    QCheckBox *addCheckField(const QString &text, const QString &field);
+    // Starts a page: the fields declared next go onto a tab of that caption. An editor
+    // without pages keeps its fields in one block.
+    QWidget *beginPage(const QString &caption);
     // A multi-line text (a remark) across the whole row.
     QPlainTextEdit *addMemoField(const QString &label, const QString &field, int lines = 3);
     // A "…" button beside a field (a picker).
     QToolButton *addFieldButton(QWidget *field, const QString &hint);
     // A button of the bottom row; a kept-open one stays enabled on a closed record.
     QPushButton *addButton(const QString &text, bool keptOpen = false);
+    // A widget at the left end of the button row (a check box that changes what a button does).
+    void addButtonRowWidget(QWidget *widget);
     // Where a subclass puts a line grid, between the fields and the buttons.
     QVBoxLayout *body() const { return m_body; }
 
@@ -70,6 +85,8 @@ private:
     QList<QPushButton *> m_buttons;
     QList<QPushButton *> m_keptOpen;
     QGridLayout *m_grid = nullptr;
+    QVBoxLayout *m_outer = nullptr;
+    QTabWidget *m_pages = nullptr;
     QVBoxLayout *m_body = nullptr;
     QHBoxLayout *m_buttonRow = nullptr;
     int m_cell = 0;

@@ -11,8 +11,9 @@ struct GridColumn
 {
     enum class Footer { None, Sum, Count, Caption };
     // How an editable cell is edited: as text, a number (with its field's decimals), a
-    // date, or a choice from a list that shows texts and stores keys.
-    enum class Editor { Text, Number, Date, Lookup };
+    // date, or a choice from a list that shows texts and stores keys. A check column shows
+    // a ticked box for 1 and an empty one otherwise.
+    enum class Editor { Text, Number, Date, Lookup, Check };
 
     QString field;
     QString caption;

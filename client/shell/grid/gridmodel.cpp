@@ -180,6 +180,8 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
         const GridColumn &column = m_columns.at(index.column() - 1);
         if (column.editor == GridColumn::Editor::Lookup)
             return column.choiceText(source.data(Qt::EditRole));
+        if (column.editor == GridColumn::Editor::Check)
+            return {};
         if (column.editor == GridColumn::Editor::Date && !v.isNull()) {
             // Stored dates come back as text on SQLite and as timestamps on PostgreSQL.
             const QDateTime stored = DbDate::read(v);
@@ -191,6 +193,10 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
         const double d = v.toDouble(&ok);
         return ok ? QVariant(formatNumber(d, decimalsFor(cls))) : v;
     }
+    case Qt::CheckStateRole:
+        if (source.isValid() && m_columns.at(index.column() - 1).editor == GridColumn::Editor::Check)
+            return source.data(Qt::EditRole).toInt() == 1 ? Qt::Checked : Qt::Unchecked;
+        return {};
     case Qt::TextAlignmentRole:
         if (cls != FieldClass::None)
             return int(Qt::AlignRight | Qt::AlignVCenter);

@@ -9,6 +9,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 constexpr int KeyRole = Qt::UserRole + 1;
+// The text as loaded, so that only a real change of the text counts as an edit.
+constexpr int OldTextRole = Qt::UserRole + 3;
 
 QStandardItem *findItem(QStandardItem *parent, const QVariant &key)
 {
@@ -40,6 +42,19 @@ TableTree::TableTree(QWidget *parent)
     header()->hide();
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current) { Q_EMIT currentKeyChanged(current.data(KeyRole)); });
+    connect(m_model, &QStandardItemModel::itemChanged, this, [this](QStandardItem *item) {
+        if (item->text() != item->data(OldTextRole).toString()) {
+            item->setData(item->text(), OldTextRole);
+            Q_EMIT textEdited(item->data(KeyRole), item->text());
+        }
+    });
+}
+
+void TableTree::editCurrent()
+{
+    if (!currentIndex().isValid())
+        return;
+    edit(currentIndex());
 }
 
 void TableTree::setHeading(const QString &heading)
@@ -66,6 +81,7 @@ void TableTree::load(const QSqlDatabase &db, const QString &statement, const QSt
     for (const Row &r : rows) {
         auto *item = new QStandardItem(r.text);
         item->setData(r.key, KeyRole);
+        item->setData(r.text, OldTextRole);
         byKey.insert(r.key.toString(), item);
     }
     // Parents first is not guaranteed by the statement: attach in a second pass, and

@@ -26,8 +26,13 @@ public:
     // The key and the keys of every node below it (a category with its sub-categories).
     QList<QVariant> keysBelow(const QVariant &key) const;
 
+    // Opens the in-place editor on the current node; textEdited tells the new text when the
+    // editing ends with a change (the node shows it already; reload to undo).
+    void editCurrent();
+
 Q_SIGNALS:
     void currentKeyChanged(const QVariant &key);
+    void textEdited(const QVariant &key, const QString &text);
 
 private:
     QStandardItemModel *m_model;

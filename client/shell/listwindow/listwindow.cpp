@@ -777,19 +777,17 @@ void ListWindow::exportRows()
         fieldNames << columns.at(i).field;
         captions << m_exportCaptions.value(columns.at(i).field, columns.at(i).caption);
         // What the user hid stays out of the workbook too.
-        if (!m_grid->view()->isColumnHidden(i + 1))
+        if (m_exportFields.isEmpty() && !m_grid->view()->isColumnHidden(i + 1))
             offered << i + 1;
     }
-    if (!m_exportFields.isEmpty()) {
-        // The declared export fields alone, under their export captions.
-        offered = {0};
-        for (const auto &[field, caption] : std::as_const(m_exportFields))
-            for (int i = 0; i < columns.size(); ++i)
-                if (columns.at(i).field.compare(field, Qt::CaseInsensitive) == 0) {
-                    offered << i + 1;
+    // Declared export fields alone, shown or not, in their order.
+    for (const auto &[field, caption] : std::as_const(m_exportFields))
+        for (int i = 0; i < columns.size(); ++i)
+            if (columns.at(i).field.compare(field, Qt::CaseInsensitive) == 0) {
+                offered << i + 1;
+                if (!caption.isEmpty())
                     captions[i + 1] = caption;
-                }
-    }
+            }
     ExportDataSetToExcel(this, m_grid->gridModel(), fieldNames, captions, exportTitle(), offered);
 }
 

@@ -117,7 +117,7 @@ protected:
 
     void setColumns(const QList<GridColumn> &columns);
     // The fields "导出(&E)" offers, in this order with these captions, in place of the
-    // grid's columns (a field the rows lack is left out).
+    // grid's shown columns; an empty caption keeps the grid's (a field the rows lack is left out).
     void setExportFields(const QList<QPair<QString, QString>> &fieldsAndCaptions) { m_exportFields = fieldsAndCaptions; }
     void setDefaultOrder(const QString &orderBy) { m_defaultOrder = orderBy; }
     // The report kind (ReportType) that stored layouts are looked up under; a negative
