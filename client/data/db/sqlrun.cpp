@@ -11,28 +11,6 @@
 #include <cmath>
 
 namespace {
-QSqlQuery run(const QSqlDatabase &db, const QString &sql, const QVariantMap &values, bool forward)
-{
-    QSqlQuery query(db);
-    query.setForwardOnly(forward);
-    // PostgreSQL prepares only queries and row changes, not DDL: a statement without
-    // values runs as it is.
-    if (values.isEmpty()) {
-        if (!query.exec(sql))
-            throw DbError(query.lastError(), sql);
-        return query;
-    }
-    if (!query.prepare(sql))
-        throw DbError(query.lastError(), sql);
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        query.bindValue(it.key(), it.value());
-    if (!query.exec())
-        throw DbError(query.lastError(), sql);
-    return query;
-}
-} // namespace
-
-namespace {
 // Statements kept per connection. A connection reopened under the same name has a new
 // driver: the statements of the old one are then dropped unused, never run.
 struct KeptStatements
@@ -45,9 +23,13 @@ QHash<QString, KeptStatements> &keptStatements()
     static QHash<QString, KeptStatements> kept;
     return kept;
 }
-} // namespace
 
-static std::shared_ptr<QSqlQuery> &kept(const QSqlDatabase &db, const QString &sql)
+// Statements whose text is built from data (lists of many keys) would fill the cache
+// without being reused; past this many it starts afresh. A caller still holding one of
+// the dropped statements keeps it working.
+constexpr qsizetype MaxKept = 400;
+
+std::shared_ptr<QSqlQuery> kept(const QSqlDatabase &db, const QString &sql)
 {
     KeptStatements &statements = keptStatements()[db.connectionName()];
     if (statements.driver != db.driver()) {
@@ -56,16 +38,62 @@ static std::shared_ptr<QSqlQuery> &kept(const QSqlDatabase &db, const QString &s
             new std::shared_ptr<QSqlQuery>(std::move(statement));
         statements = KeptStatements{db.driver(), {}};
     }
-    std::shared_ptr<QSqlQuery> &query = statements.bySql[sql];
-    if (!query) {
-        auto made = std::make_shared<QSqlQuery>(db);
-        made->setForwardOnly(true);
-        if (!made->prepare(sql))
-            throw DbError(made->lastError(), sql);
-        query = made;
+    if (const auto found = statements.bySql.constFind(sql); found != statements.bySql.cend())
+        return *found;
+    auto made = std::make_shared<QSqlQuery>(db);
+    made->setForwardOnly(true);
+    if (!made->prepare(sql))
+        throw DbError(made->lastError(), sql);
+    if (statements.bySql.size() >= MaxKept)
+        statements.bySql.clear();
+    statements.bySql.insert(sql, made);
+    return made;
+}
+
+QSqlQuery execKept(const QSqlDatabase &db, const QString &sql, const QVariantMap &values)
+{
+    const std::shared_ptr<QSqlQuery> query = kept(db, sql);
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        query->bindValue(it.key(), it.value());
+    if (!query->exec())
+        throw DbError(query->lastError(), sql);
+    return *query;
+}
+
+// A statement that changes rows and hands back none: what it returns (rows affected, the
+// new key) is read at once, so one kept statement serves every such call.
+bool changesRowsOnly(const QString &sql)
+{
+    const QStringView text = QStringView(sql).trimmed();
+    const bool change = text.startsWith(u"Insert ", Qt::CaseInsensitive) || text.startsWith(u"Update ", Qt::CaseInsensitive)
+                        || text.startsWith(u"Delete ", Qt::CaseInsensitive);
+    return change && !text.contains(u"Returning", Qt::CaseInsensitive);
+}
+
+QSqlQuery run(const QSqlDatabase &db, const QString &sql, const QVariantMap &values, bool forward)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(forward);
+    // PostgreSQL prepares only queries and row changes, not DDL: a statement without
+    // values runs as it is.
+    if (values.isEmpty()) {
+        if (!query.exec(sql))
+            throw DbError(query.lastError(), sql);
+        return query;
     }
+    // Row changes run through a statement prepared once per connection: on PostgreSQL a
+    // fresh one costs a PREPARE, an EXECUTE and a DEALLOCATE round trip.
+    if (changesRowsOnly(sql))
+        return execKept(db, sql, values);
+    if (!query.prepare(sql))
+        throw DbError(query.lastError(), sql);
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        query.bindValue(it.key(), it.value());
+    if (!query.exec())
+        throw DbError(query.lastError(), sql);
     return query;
 }
+} // namespace
 
 QSqlQuery keptStatement(const QSqlDatabase &db, const QString &sql)
 {
@@ -74,12 +102,7 @@ QSqlQuery keptStatement(const QSqlDatabase &db, const QString &sql)
 
 QSqlQuery runPrepared(const QSqlDatabase &db, const QString &sql, const QVariantMap &values)
 {
-    std::shared_ptr<QSqlQuery> &query = kept(db, sql);
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        query->bindValue(it.key(), it.value());
-    if (!query->exec())
-        throw DbError(query->lastError(), sql);
-    return *query;
+    return execKept(db, sql, values);
 }
 
 void forgetPreparedStatements(const QString &connectionName)
@@ -99,10 +122,15 @@ QSqlQuery runForward(const QSqlDatabase &db, const QString &sql, const QVariantM
 
 QVariant queryScalar(const QSqlDatabase &db, const QString &sql, const QVariantMap &values)
 {
-    QSqlQuery query = run(db, sql, values, true);
-    if (!query.next())
-        return {};
-    return query.value(0);
+    if (values.isEmpty()) {
+        QSqlQuery query = run(db, sql, values, true);
+        return query.next() ? query.value(0) : QVariant();
+    }
+    // The value is taken and the statement finished here, so a kept one can serve.
+    QSqlQuery query = execKept(db, sql, values);
+    const QVariant value = query.next() ? query.value(0) : QVariant();
+    query.finish();
+    return value;
 }
 
 QString QueryScalarText(const QSqlDatabase &db, const QString &sql, const QVariantMap &values)
@@ -120,7 +148,7 @@ double roundMoney(double value)
 int insertReturningKey(const QSqlDatabase &db, const QString &insert, const QString &key, const QVariantMap &values)
 {
     if (db.driverName() == QLatin1String("QPSQL")) {
-        QSqlQuery q = runForward(db, insert + QLatin1String(" Returning ") + key, values);
+        QSqlQuery q = execKept(db, insert + QLatin1String(" Returning ") + key, values);
         const int id = q.next() ? q.value(0).toInt() : 0;
         q.finish(); // a forward-only result must be done with before the next statement
         return id;
