@@ -159,25 +159,33 @@ const auto BatchColumns =
     u"Select A.DetailID, A.GoodsID, A.StorageID, A.Amount, A.RetainAmount, A.Price, A.StockBillID, A.MoveID, "
     "A.BatchNo, A.AddDate From GoodsStockDetail A"_s;
 
+// One row of BatchColumns, from column `at` on; false for a row without goods or storage,
+// which belongs to no pair.
+bool readBatch(const QSqlQuery &query, int at, Batch &b)
+{
+    if (query.isNull(at + 1) || query.isNull(at + 2))
+        return false;
+    b.detailId = query.value(at).toInt();
+    b.goodsId = query.value(at + 1).toInt();
+    b.storageId = query.value(at + 2).toInt();
+    b.amount = number(query.value(at + 3));
+    b.retain = number(query.value(at + 4));
+    b.priceNull = query.isNull(at + 5);
+    b.price = number(query.value(at + 5));
+    b.stockBillId = query.isNull(at + 6) ? QVariant() : QVariant(query.value(at + 6).toInt());
+    b.moveId = query.isNull(at + 7) ? QVariant() : QVariant(query.value(at + 7).toInt());
+    b.batchNoNull = query.isNull(at + 8);
+    b.batchNo = query.value(at + 8).toString();
+    dateParts(query.value(at + 9), &b.addDate, &b.addTime);
+    return true;
+}
+
 void readBatches(QSqlQuery &query, BatchLedger &ledger)
 {
     while (query.next()) {
-        if (query.isNull(1) || query.isNull(2))
-            continue;  // a row without goods or storage belongs to no pair
         Batch b;
-        b.detailId = query.value(0).toInt();
-        b.goodsId = query.value(1).toInt();
-        b.storageId = query.value(2).toInt();
-        b.amount = number(query.value(3));
-        b.retain = number(query.value(4));
-        b.priceNull = query.isNull(5);
-        b.price = number(query.value(5));
-        b.stockBillId = query.isNull(6) ? QVariant() : QVariant(query.value(6).toInt());
-        b.moveId = query.isNull(7) ? QVariant() : QVariant(query.value(7).toInt());
-        b.batchNoNull = query.isNull(8);
-        b.batchNo = query.value(8).toString();
-        dateParts(query.value(9), &b.addDate, &b.addTime);
-        ledger.addStored(b);
+        if (readBatch(query, 0, b))
+            ledger.addStored(b);
     }
 }
 
@@ -208,6 +216,29 @@ void loadOpenBatches(const QSqlDatabase &db, BatchLedger &ledger, int goodsId, i
                                                     "Order By A.GoodsID, A.StorageID, A.DetailID"_s,
                                  {{u":g"_s, goodsId}, {u":s"_s, storageId}});
     readBatches(query, ledger);
+}
+
+QHash<int, QList<double>> loadOpenBatchesOfGoods(const QSqlDatabase &db, BatchLedger &ledger, int goodsId)
+{
+    // 0: the open batches, 1: the GoodsStock rows (storage and amount).
+    QSqlQuery query = runPrepared(
+        db,
+        u"Select 0 As K, A.DetailID, A.GoodsID, A.StorageID, A.Amount, A.RetainAmount, A.Price, A.StockBillID, A.MoveID, "
+        "A.BatchNo, A.AddDate From GoodsStockDetail A Where A.GoodsID=:g0 And A.RetainAmount<>0 "
+        "Union All Select 1, Null, S.GoodsID, S.StorageID, S.Amount, Null, Null, Null, Null, Null, Null From GoodsStock S "
+        "Where S.GoodsID=:g1 And S.StorageID Is Not Null Order By 1, 2"_s,
+        {{u":g0"_s, goodsId}, {u":g1"_s, goodsId}});
+    QHash<int, QList<double>> stockRows;
+    while (query.next()) {
+        if (query.value(0).toInt() == 1) {
+            stockRows[query.value(3).toInt()].append(number(query.value(4)));
+            continue;
+        }
+        Batch b;
+        if (readBatch(query, 1, b))
+            ledger.addStored(b);
+    }
+    return stockRows;
 }
 
 QHash<int, double> balancesOfGoods(const QSqlDatabase &db, int goodsId)
@@ -295,6 +326,104 @@ Received receivedOfPair(const QSqlDatabase &db, int goodsId, int storageId)
     return r;
 }
 
+PairReceipt loadPairReceipt(const QSqlDatabase &db, int goodsId, int storageId)
+{
+    // 0: the kept totals row, 1: each batch added since (all of them without one), 2: the
+    // pair's GoodsStock rows.
+    QSqlQuery query = runPrepared(
+        db,
+        u"Select 0 As K, LastDetailID, Quantity, Value, HasValue, Null As Amount, Null As Price From GoodsStockReceived "
+        "Where GoodsID=:g0 And StorageID=:s0 "
+        "Union All Select 1, D.DetailID, Null, Null, Null, D.Amount, D.Price From GoodsStockDetail D "
+        "Where D.GoodsID=:g1 And D.StorageID=:s1 And D.DetailID>Coalesce((Select R.LastDetailID From GoodsStockReceived R "
+        "Where R.GoodsID=:g2 And R.StorageID=:s2), 0) "
+        "Union All Select 2, Null, Null, Null, Null, A.Amount, A.AvePrice From GoodsStock A "
+        "Where A.GoodsID=:g3 And A.StorageID=:s3 "
+        "Order By 1, 2"_s,
+        {{u":g0"_s, goodsId}, {u":s0"_s, storageId}, {u":g1"_s, goodsId}, {u":s1"_s, storageId},
+         {u":g2"_s, goodsId}, {u":s2"_s, storageId}, {u":g3"_s, goodsId}, {u":s3"_s, storageId}});
+    PairReceipt p;
+    Received &r = p.received;
+    while (query.next()) {
+        switch (query.value(0).toInt()) {
+        case 0:
+            p.kept = true;
+            p.lastKept = query.value(1).toInt();
+            p.newest = std::max(p.newest, p.lastKept);
+            r.quantity = intFromText(query.value(2).toString());
+            r.value = intFromText(query.value(3).toString());
+            r.hasValue = query.value(4).toInt() != 0;
+            break;
+        case 1: {
+            p.newest = std::max(p.newest, query.value(1).toInt());
+            const Exact::Int amount = Exact::fromDouble(number(query.value(5)));
+            if (amount == 0)
+                break;
+            r.quantity += amount;
+            if (!query.isNull(6)) {
+                r.value += amount * Exact::fromDouble(query.value(6).toDouble());
+                r.hasValue = true;
+            }
+            break;
+        }
+        default:
+            p.stockRows.append({number(query.value(5)), query.isNull(6) ? QVariant() : QVariant(query.value(6).toDouble())});
+            break;
+        }
+    }
+    return p;
+}
+
+void keepReceived(const QSqlDatabase &db, int goodsId, int storageId, const PairReceipt &receipt)
+{
+    if (receipt.kept && receipt.newest == receipt.lastKept)
+        return;
+    const Received &r = receipt.received;
+    const QVariantMap values{{u":g"_s, goodsId}, {u":s"_s, storageId}, {u":last"_s, receipt.newest},
+                             {u":q"_s, intText(r.quantity)}, {u":v"_s, intText(r.value)}, {u":h"_s, r.hasValue ? 1 : 0}};
+    if (receipt.kept)
+        runPrepared(db, u"Update GoodsStockReceived Set LastDetailID=:last, Quantity=:q, Value=:v, HasValue=:h "
+                     "Where GoodsID=:g And StorageID=:s"_s, values);
+    else
+        runPrepared(db, u"Insert Into GoodsStockReceived (GoodsID, StorageID, LastDetailID, Quantity, Value, HasValue) "
+                     "Values (:g, :s, :last, :q, :v, :h)"_s, values);
+}
+
+namespace {
+void bindBatch(QSqlQuery &insert, const Batch *b)
+{
+    insert.bindValue(0, b->goodsId);
+    insert.bindValue(1, b->storageId);
+    insert.bindValue(2, b->amount);
+    insert.bindValue(3, b->retain);
+    insert.bindValue(4, b->priceNull ? QVariant(QMetaType(QMetaType::Double)) : moneyValue(b->price));
+    insert.bindValue(5, b->stockBillId.isNull() ? QVariant(QMetaType(QMetaType::Int)) : b->stockBillId);
+    insert.bindValue(6, b->stockDetailId.isNull() ? QVariant(QMetaType(QMetaType::Int)) : b->stockDetailId);
+    insert.bindValue(7, DbDate::value(b->produceDate));
+    insert.bindValue(8, DbDate::value(b->periodOfValidity));
+    insert.bindValue(9, dateValue(b->addDate));
+    insert.bindValue(10, b->batchNoNull ? QVariant(QMetaType(QMetaType::QString)) : QVariant(b->batchNo));
+}
+
+const auto InsertBatch = u"Insert Into GoodsStockDetail (GoodsID, StorageID, Amount, RetainAmount, Price, StockBillID, "
+                         "StockDetailID, ProduceDate, PeriodOfValidity, AddDate, BatchNo) "
+                         "Values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s;
+} // namespace
+
+int insertBatch(const QSqlDatabase &db, const Batch &batch)
+{
+    // PostgreSQL names the new key in the same round trip; SQLite knows it in the process.
+    const bool pg = Dialect::isPostgres(db);
+    QSqlQuery insert = prepared(db, pg ? InsertBatch + u" Returning DetailID"_s : InsertBatch);
+    bindBatch(insert, &batch);
+    execPrepared(insert);
+    if (!pg)
+        return insert.lastInsertId().toInt();
+    const int key = insert.next() ? insert.value(0).toInt() : 0;
+    while (insert.next()) {}
+    return key;
+}
+
 void flushBatches(const QSqlDatabase &db, BatchLedger &ledger)
 {
     const QList<int> deleted = ledger.deletedKeys();
@@ -311,21 +440,9 @@ void flushBatches(const QSqlDatabase &db, BatchLedger &ledger)
     setByKey(db, u"GoodsStockDetail"_s, u"RetainAmount"_s, u"DetailID"_s, u"double precision"_s, balances);
     const QList<Batch *> added = ledger.newRows();
     if (!added.isEmpty()) {
-        QSqlQuery insert = prepared(db, u"Insert Into GoodsStockDetail (GoodsID, StorageID, Amount, RetainAmount, "
-                                        "Price, StockBillID, StockDetailID, ProduceDate, PeriodOfValidity, AddDate, "
-                                        "BatchNo) Values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s);
+        QSqlQuery insert = prepared(db, InsertBatch);
         for (const Batch *b : added) {
-            insert.bindValue(0, b->goodsId);
-            insert.bindValue(1, b->storageId);
-            insert.bindValue(2, b->amount);
-            insert.bindValue(3, b->retain);
-            insert.bindValue(4, b->priceNull ? QVariant(QMetaType(QMetaType::Double)) : moneyValue(b->price));
-            insert.bindValue(5, b->stockBillId.isNull() ? QVariant(QMetaType(QMetaType::Int)) : b->stockBillId);
-            insert.bindValue(6, b->stockDetailId.isNull() ? QVariant(QMetaType(QMetaType::Int)) : b->stockDetailId);
-            insert.bindValue(7, DbDate::value(b->produceDate));
-            insert.bindValue(8, DbDate::value(b->periodOfValidity));
-            insert.bindValue(9, dateValue(b->addDate));
-            insert.bindValue(10, b->batchNoNull ? QVariant(QMetaType(QMetaType::QString)) : QVariant(b->batchNo));
+            bindBatch(insert, b);
             execPrepared(insert);
         }
     }

@@ -31,6 +31,10 @@ void loadBatches(const QSqlDatabase &db, BatchLedger &ledger, Scope scope);
 // The batches of a pair that hold or owe stock (balance not 0), in key order: all a
 // posting's first-in-first-out walk needs. Read through an index of those rows only.
 void loadOpenBatches(const QSqlDatabase &db, BatchLedger &ledger, int goodsId, int storageId);
+// The batches of the goods that hold or owe stock, every storage, and the amounts its
+// GoodsStock rows show, by storage: what a stock-out needs, in one statement through the
+// index of the open rows.
+QHash<int, QList<double>> loadOpenBatchesOfGoods(const QSqlDatabase &db, BatchLedger &ledger, int goodsId);
 // What each storage of the goods holds now (the sum of its open batches), by storage.
 QHash<int, double> balancesOfGoods(const QSqlDatabase &db, int goodsId);
 
@@ -44,6 +48,24 @@ struct Received
 // Read from the pair's kept totals, brought up to date with the batches added since (and
 // summed afresh when the totals were dropped); the kept row is then updated.
 Received receivedOfPair(const QSqlDatabase &db, int goodsId, int storageId);
+
+struct StockRow { double amount = 0.0; QVariant avePrice; };
+// What a receipt needs of a pair, in one statement: the kept received totals brought up
+// to date with the batches added since, and the pair's GoodsStock rows.
+struct PairReceipt
+{
+    Received received;
+    bool kept = false;          // the pair has a kept totals row
+    int lastKept = 0;           // the last batch that row covers
+    int newest = 0;             // the newest batch counted in `received`
+    QList<StockRow> stockRows;
+};
+PairReceipt loadPairReceipt(const QSqlDatabase &db, int goodsId, int storageId);
+// Keeps the pair's received totals as covering its batches up to receipt.newest; writes
+// nothing when the kept row already says so.
+void keepReceived(const QSqlDatabase &db, int goodsId, int storageId, const PairReceipt &receipt);
+// Inserts a batch row and returns its key.
+int insertBatch(const QSqlDatabase &db, const Batch &batch);
 // Writes new rows, changed balances and removals, in one pass of prepared statements.
 void flushBatches(const QSqlDatabase &db, BatchLedger &ledger);
 
@@ -65,7 +87,6 @@ QHash<Pair, TotalsInput> loadTotalsInput(const QSqlDatabase &db, Scope scope);
 // Amount and AvePrice from the sums (the recomputation's arithmetic).
 QPair<double, double> computeTotals(const TotalsInput &input);
 
-struct StockRow { double amount = 0.0; QVariant avePrice; };
 QHash<Pair, StockRow> loadStockRows(const QSqlDatabase &db, Scope scope);
 // Sets the pair's GoodsStock rows; writes nothing when there is none.
 void writeTotals(const QSqlDatabase &db, Pair pair, double amount, double avePrice);

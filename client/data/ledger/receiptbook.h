@@ -4,7 +4,9 @@
 
 #include <QDate>
 #include <QHash>
+#include <QList>
 #include <QPair>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QVariant>
 
@@ -16,21 +18,24 @@ namespace Ledger {
 class ReceiptBook
 {
 public:
-    void loadForStockBill(const QSqlDatabase &db, int stockBillId);
-    void loadForPair(const QSqlDatabase &db, int goodsId, int storageId);
+    using Pair = QPair<int, int>;
+    // Reads the pairs' received totals and GoodsStock rows, one statement a pair.
+    void load(const QSqlDatabase &db, const QList<Pair> &pairs);
+    void loadForPair(const QSqlDatabase &db, int goodsId, int storageId) { load(db, {{goodsId, storageId}}); }
     // One received line: updates (or creates) the pair's totals, then counts the line's batch.
     void receive(int goodsId, int storageId, double quantity, const QVariant &price, const QDate &today);
+    // The line's batch was stored under this key.
+    void stored(int goodsId, int storageId, int detailId);
     void save(const QSqlDatabase &db) const;
-    // Brings the kept received totals of the pairs up to date with the batches just added.
+    // Keeps the received totals of the pairs, now covering the batches just stored: known
+    // here, so nothing is read again.
     void keepReceived(const QSqlDatabase &db) const;
 
 private:
-    using Pair = QPair<int, int>;
-    using Received = Io::Received;
     struct StockRow { double amount = 0.0; QVariant avePrice; QDate addDate; bool isNew = false; bool changed = false; };
-    void readRows(QSqlQuery &query);
 
-    QHash<Pair, Received> m_received;
+    QHash<Pair, Io::PairReceipt> m_received;
+    QSet<Pair> m_loaded;
     QHash<Pair, StockRow> m_rows;
 };
 
