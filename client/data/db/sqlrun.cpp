@@ -3,8 +3,10 @@
 #include "client/data/db/dberror.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QStringList>
 
 #include <memory>
 
@@ -12,10 +14,12 @@
 
 namespace {
 // Statements kept per connection. A connection reopened under the same name has a new
-// driver: the statements of the old one are then dropped unused, never run.
+// driver: the statements of the old one are then dropped unused, never run. The driver is
+// watched, so a connection removed without forgetPreparedStatements() (a named one its
+// caller removes) is noticed even when a new driver takes the old one's address.
 struct KeptStatements
 {
-    const QSqlDriver *driver = nullptr;
+    QPointer<QSqlDriver> driver;
     QHash<QString, std::shared_ptr<QSqlQuery>> bySql;
 };
 QHash<QString, KeptStatements> &keptStatements()
@@ -32,7 +36,7 @@ constexpr qsizetype MaxKept = 400;
 std::shared_ptr<QSqlQuery> kept(const QSqlDatabase &db, const QString &sql)
 {
     KeptStatements &statements = keptStatements()[db.connectionName()];
-    if (statements.driver != db.driver()) {
+    if (statements.driver.isNull() || statements.driver != db.driver()) {
         // The old driver is gone: its statements cannot be finished, only left behind.
         for (auto &statement : statements.bySql)
             new std::shared_ptr<QSqlQuery>(std::move(statement));
@@ -103,6 +107,57 @@ QSqlQuery keptStatement(const QSqlDatabase &db, const QString &sql)
 QSqlQuery runPrepared(const QSqlDatabase &db, const QString &sql, const QVariantMap &values)
 {
     return execKept(db, sql, values);
+}
+
+namespace {
+void execChange(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
+{
+    const std::shared_ptr<QSqlQuery> query = kept(db, sql);
+    for (qsizetype i = 0; i < values.size(); ++i)
+        query->bindValue(int(i), values[i]);
+    if (!query->exec())
+        throw DbError(query->lastError(), sql);
+}
+} // namespace
+
+void runChanges(const QSqlDatabase &db, const QList<RowChange> &changes)
+{
+    if (db.driverName() != QLatin1String("QPSQL")) {
+        for (const RowChange &change : changes)
+            execChange(db, change.sql, change.values);
+        return;
+    }
+    // A few thousand values at most in one statement.
+    constexpr qsizetype MaxValues = 2000;
+    for (qsizetype from = 0; from < changes.size();) {
+        QString sql;
+        QVariantList values;
+        QStringList insertedInto;
+        qsizetype to = from;
+        // The statements of one With run in no set order: two inserts into one table go
+        // apart, so the keys they are given keep the order of the list.
+        const auto insertTarget = [](const QString &change) {
+            return change.startsWith(QLatin1String("Insert Into "), Qt::CaseInsensitive)
+                       ? change.section(QLatin1Char(' '), 2, 2).section(QLatin1Char('('), 0, 0).toLower()
+                       : QString();
+        };
+        while (to < changes.size()) {
+            const QString target = insertTarget(changes[to].sql);
+            if (to > from && (values.size() + changes[to].values.size() > MaxValues
+                              || (!target.isEmpty() && insertedInto.contains(target))))
+                break;
+            if (!target.isEmpty())
+                insertedInto.append(target);
+            values += changes[to].values;
+            ++to;
+        }
+        for (qsizetype i = from; i + 1 < to; ++i)
+            sql += (i == from ? QLatin1String("With W") : QLatin1String(", W")) + QString::number(i - from)
+                   + QLatin1String(" As (") + changes[i].sql + QLatin1Char(')');
+        sql += (to - from > 1 ? QLatin1String(" ") : QLatin1String("")) + changes[to - 1].sql;
+        execChange(db, sql, values);
+        from = to;
+    }
 }
 
 void forgetPreparedStatements(const QString &connectionName)

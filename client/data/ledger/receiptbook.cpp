@@ -1,13 +1,7 @@
 #include "client/data/ledger/receiptbook.h"
 
-#include "client/data/db/dberror.h"
 #include "client/data/db/sqlrun.h"
 #include "client/data/ledger/ledgerio.h"
-
-#include <QSqlError>
-#include <QSqlQuery>
-
-#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -16,22 +10,22 @@ namespace Ledger {
 void ReceiptBook::load(const QSqlDatabase &db, const QList<Pair> &pairs)
 {
     for (const Pair &pair : pairs) {
-        if (m_received.contains(pair))
+        if (m_read.contains(pair))
             continue;
         Io::PairReceipt receipt = Io::loadPairReceipt(db, pair.first, pair.second);
         // The pair's first row is the one that counts.
         if (!receipt.stockRows.isEmpty() && !m_rows.contains(pair))
             m_rows.insert(pair, {receipt.stockRows.first().amount, receipt.stockRows.first().avePrice, {}, false, false});
         receipt.stockRows.clear();
-        m_received.insert(pair, receipt);
-        m_loaded.insert(pair);
+        m_received.insert(pair, receipt.received);
+        m_read.insert(pair, receipt);
     }
 }
 
 void ReceiptBook::receive(int goodsId, int storageId, double quantity, const QVariant &price, const QDate &today)
 {
     const Pair pair{goodsId, storageId};
-    Io::Received &received = m_received[pair].received;
+    Io::Received &received = m_received[pair];
     // Average of what the pair received; an empty sum has no average (taken as 0), so
     // the received part of the new average is its value sum, or nothing.
     const Exact::Int c = received.quantity;
@@ -59,39 +53,31 @@ void ReceiptBook::receive(int goodsId, int storageId, double quantity, const QVa
     }
 }
 
-void ReceiptBook::stored(int goodsId, int storageId, int detailId)
+QList<RowChange> ReceiptBook::changes() const
 {
-    Io::PairReceipt &receipt = m_received[{goodsId, storageId}];
-    receipt.newest = std::max(receipt.newest, detailId);
-}
-
-void ReceiptBook::keepReceived(const QSqlDatabase &db) const
-{
-    for (auto it = m_received.cbegin(); it != m_received.cend(); ++it) {
-        if (m_loaded.contains(it.key()))
-            Io::keepReceived(db, it.key().first, it.key().second, it.value());
-        else    // a pair the book did not read (a line without goods) is summed from the table
-            Io::receivedOfPair(db, it.key().first, it.key().second);
-    }
-}
-
-void ReceiptBook::save(const QSqlDatabase &db) const
-{
+    QList<RowChange> changes;
     for (auto it = m_rows.cbegin(); it != m_rows.cend(); ++it) {
         if (!it->changed)
             continue;
-        QSqlQuery q = keptStatement(db, it->isNew
-            ? u"Insert Into GoodsStock (Amount, AvePrice, GoodsID, StorageID, AddDate) Values (?, ?, ?, ?, ?)"_s
-            : u"Update GoodsStock Set Amount=?, AvePrice=? Where GoodsID=? And StorageID=?"_s);
-        q.bindValue(0, it->amount);
-        q.bindValue(1, it->avePrice.isNull() ? QVariant(QMetaType(QMetaType::Double)) : it->avePrice);
-        q.bindValue(2, it.key().first);
-        q.bindValue(3, it.key().second);
+        const QVariant ave = it->avePrice.isNull() ? QVariant(QMetaType(QMetaType::Double)) : it->avePrice;
         if (it->isNew)
-            q.bindValue(4, Io::dateValue(it->addDate));
-        if (!q.exec())
-            throw DbError(q.lastError(), q.lastQuery());
+            changes.append({u"Insert Into GoodsStock (Amount, AvePrice, GoodsID, StorageID, AddDate) Values (?, ?, ?, ?, ?)"_s,
+                            {it->amount, ave, it.key().first, it.key().second, Io::dateValue(it->addDate)}});
+        else
+            changes.append({u"Update GoodsStock Set Amount=?, AvePrice=? Where GoodsID=? And StorageID=?"_s,
+                            {it->amount, ave, it.key().first, it.key().second}});
     }
+    for (auto it = m_read.cbegin(); it != m_read.cend(); ++it)
+        if (const auto keep = Io::keepReceived(it.key().first, it.key().second, it.value()))
+            changes.append(*keep);
+    return changes;
+}
+
+void ReceiptBook::keepUnread(const QSqlDatabase &db) const
+{
+    for (auto it = m_received.cbegin(); it != m_received.cend(); ++it)
+        if (!m_read.contains(it.key()))
+            Io::receivedOfPair(db, it.key().first, it.key().second);
 }
 
 }

@@ -6,7 +6,6 @@
 #include <QHash>
 #include <QList>
 #include <QPair>
-#include <QSet>
 #include <QSqlDatabase>
 #include <QVariant>
 
@@ -24,18 +23,17 @@ public:
     void loadForPair(const QSqlDatabase &db, int goodsId, int storageId) { load(db, {{goodsId, storageId}}); }
     // One received line: updates (or creates) the pair's totals, then counts the line's batch.
     void receive(int goodsId, int storageId, double quantity, const QVariant &price, const QDate &today);
-    // The line's batch was stored under this key.
-    void stored(int goodsId, int storageId, int detailId);
-    void save(const QSqlDatabase &db) const;
-    // Keeps the received totals of the pairs, now covering the batches just stored: known
-    // here, so nothing is read again.
-    void keepReceived(const QSqlDatabase &db) const;
+    // The GoodsStock rows that changed, and the kept received totals of the pairs that
+    // are due (as read: the batches stored now are added by the next read).
+    QList<RowChange> changes() const;
+    // A pair the book did not read (a line without goods) keeps its totals from the table.
+    void keepUnread(const QSqlDatabase &db) const;
 
 private:
     struct StockRow { double amount = 0.0; QVariant avePrice; QDate addDate; bool isNew = false; bool changed = false; };
 
-    QHash<Pair, Io::PairReceipt> m_received;
-    QSet<Pair> m_loaded;
+    QHash<Pair, Io::PairReceipt> m_read;
+    QHash<Pair, Io::Received> m_received;
     QHash<Pair, StockRow> m_rows;
 };
 

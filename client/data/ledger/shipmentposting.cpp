@@ -48,8 +48,7 @@ bool PostShipmentBill(const QSqlDatabase &db, const LedgerContext &context, int 
             // Stock never blocks a stock-out: a shortfall is booked as a negative balance.
             costs.append({line.detailId, takeForPosting(ledger, line.goodsId, line.storageId, line.amount)});
         }
-        Io::flushBatches(db, ledger);
-        Io::writeCosts(db, costs, {});
+        QList<RowChange> changes = Io::postingChanges(db, ledger) + Io::costChanges(db, costs, {});
 
         // Every GoodsStock row of the goods shows what its storage's batches hold now; a
         // row that shows it already is left alone.
@@ -59,10 +58,11 @@ bool PostShipmentBill(const QSqlDatabase &db, const LedgerContext &context, int 
                 const double balance = ledger.pairBalance(goodsId, it.key());
                 if (std::all_of(it->cbegin(), it->cend(), [balance](double shown) { return shown == balance; }))
                     continue;
-                runPrepared(db, u"Update GoodsStock Set Amount=:a Where GoodsID=:g And StorageID=:s"_s,
-                            {{u":a"_s, balance}, {u":g"_s, goodsId}, {u":s"_s, it.key()}});
+                changes.append({u"Update GoodsStock Set Amount=? Where GoodsID=? And StorageID=?"_s,
+                                {balance, goodsId, it.key()}});
             }
         }
+        runChanges(db, changes);
         LedgerHooks::CreateShipmentReceivable(db, context, shipmentBillId);
         LedgerHooks::PostShipmentScore(db, context, shipmentBillId);
         tx.commit();

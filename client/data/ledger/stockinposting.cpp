@@ -50,6 +50,7 @@ bool PostStockBill(const QSqlDatabase &db, const LedgerContext &context, int sto
                 pairs.append({line.goodsId, line.storageId});
         ReceiptBook book;
         book.load(db, pairs);
+        QList<Batch> batches;
         for (const Line &line : rows) {
             book.receive(line.goodsId, line.storageId, line.amount, line.price, context.today);
             Batch batch;
@@ -64,10 +65,13 @@ bool PostStockBill(const QSqlDatabase &db, const LedgerContext &context, int sto
             batch.produceDate = line.produced;
             batch.periodOfValidity = line.validUntil;
             batch.addDate = context.today;
-            book.stored(line.goodsId, line.storageId, Io::insertBatch(db, batch));
+            batches.append(batch);
         }
-        book.save(db);
-        book.keepReceived(db);
+        QList<const Batch *> inOrder;
+        for (const Batch &batch : std::as_const(batches))
+            inOrder.append(&batch);
+        runChanges(db, book.changes() + Io::batchInserts(inOrder));
+        book.keepUnread(db);
         LedgerHooks::CreateStockBillPayable(db, context, stockBillId);
         tx.commit();
         return true;
