@@ -28,6 +28,8 @@ private Q_SLOTS:
     void datesAreStoredInOneForm_data();
     void datesAreStoredInOneForm();
     void lockHeldByAnotherClientTimesOut();
+    void keptStatementsServeEveryCall();
+    void changesTravelTogether();
 
 private:
     QSqlDatabase db() const { return Database::connection(); }
@@ -231,6 +233,61 @@ void TestDatabase::lockHeldByAnotherClientTimesOut()
     } catch (const DbError &error) {
         QVERIFY(!error.isLockTimeout());
     }
+}
+
+// Row changes and single values reuse one statement per connection: each call sees its
+// own values, and a named connection removed by its caller and opened again under the
+// same name gets statements of its own, not the dead connection's.
+void TestDatabase::keptStatementsServeEveryCall()
+{
+    const QString insert = u"Insert Into Item (Name, Qty) Values (:n, :q)"_s;
+    runBound(db(), insert, {{u":n"_s, u"a"_s}, {u":q"_s, 1.5}});
+    runBound(db(), insert, {{u":n"_s, u"b"_s}, {u":q"_s, 2.5}});
+    const QString rename = u"Update Item Set Name = :to Where Name = :from"_s;
+    QCOMPARE(runBound(db(), rename, {{u":to"_s, u"c"_s}, {u":from"_s, u"a"_s}}).numRowsAffected(), 1);
+    QCOMPARE(runBound(db(), rename, {{u":to"_s, u"d"_s}, {u":from"_s, u"nobody"_s}}).numRowsAffected(), 0);
+    const QString qty = u"Select Qty From Item Where Name = :n"_s;
+    QCOMPARE(queryScalar(db(), qty, {{u":n"_s, u"c"_s}}).toDouble(), 1.5);
+    QCOMPARE(queryScalar(db(), qty, {{u":n"_s, u"b"_s}}).toDouble(), 2.5);
+    QVERIFY(queryScalar(db(), qty, {{u":n"_s, u"a"_s}}).isNull());
+    const int first = insertReturningKey(db(), insert, u"ItemID"_s, {{u":n"_s, u"e"_s}, {u":q"_s, 3.0}});
+    const int second = insertReturningKey(db(), insert, u"ItemID"_s, {{u":n"_s, u"f"_s}, {u":q"_s, 4.0}});
+    QVERIFY(first > 0 && second > first);
+
+    const QString name = u"kept-elsewhere"_s;
+    for (int round = 0; round < 3; ++round) {
+        {
+            QSqlDatabase other = Database::openNamed(name, TestDb::current());
+            QVERIFY(other.isValid());
+            runBound(other, insert, {{u":n"_s, u"other"_s}, {u":q"_s, double(round)}});
+            QCOMPARE(queryScalar(other, u"Select Count(*) From Item Where Name = :n"_s, {{u":n"_s, u"other"_s}}).toInt(),
+                     round + 1);
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+}
+
+// Independent row changes in one call: all of them are made, and a failing one leaves
+// the transaction to roll back whole.
+void TestDatabase::changesTravelTogether()
+{
+    runBound(db(), u"Insert Into Item (Name, Qty) Values ('keep', 1), ('drop', 2)"_s);
+    runChanges(db(), {{u"Insert Into Item (Name, Qty) Values (?, ?)"_s, {u"new"_s, 3.25}},
+                      {u"Update Item Set Qty = ? Where Name = ?"_s, {7.5, u"keep"_s}},
+                      {u"Delete From Item Where Name = ?"_s, {u"drop"_s}}});
+    QCOMPARE(count(u"Item"_s), 2);
+    QCOMPARE(queryScalar(db(), u"Select Qty From Item Where Name = 'keep'"_s).toDouble(), 7.5);
+    QCOMPARE(queryScalar(db(), u"Select Qty From Item Where Name = 'new'"_s).toDouble(), 3.25);
+    try {
+        Transaction tx(db());
+        runChanges(db(), {{u"Update Item Set Qty = ? Where Name = ?"_s, {9.0, u"keep"_s}},
+                          {u"Insert Into NoSuchTable (X) Values (?)"_s, {1}}});
+        tx.commit();
+        QFAIL("the failing change did not throw");
+    } catch (const DbError &) {
+    }
+    QCOMPARE(queryScalar(db(), u"Select Qty From Item Where Name = 'keep'"_s).toDouble(), 7.5);
 }
 
 QTEST_GUILESS_MAIN(TestDatabase)

@@ -3,14 +3,77 @@
 #include "client/data/db/dberror.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QStringList>
 
 #include <memory>
 
 #include <cmath>
 
 namespace {
+// Statements kept per connection. A connection reopened under the same name has a new
+// driver: the statements of the old one are then dropped unused, never run. The driver is
+// watched, so a connection removed without forgetPreparedStatements() (a named one its
+// caller removes) is noticed even when a new driver takes the old one's address.
+struct KeptStatements
+{
+    QPointer<QSqlDriver> driver;
+    QHash<QString, std::shared_ptr<QSqlQuery>> bySql;
+};
+QHash<QString, KeptStatements> &keptStatements()
+{
+    static QHash<QString, KeptStatements> kept;
+    return kept;
+}
+
+// Statements whose text is built from data (lists of many keys) would fill the cache
+// without being reused; past this many it starts afresh. A caller still holding one of
+// the dropped statements keeps it working.
+constexpr qsizetype MaxKept = 400;
+
+std::shared_ptr<QSqlQuery> kept(const QSqlDatabase &db, const QString &sql)
+{
+    KeptStatements &statements = keptStatements()[db.connectionName()];
+    if (statements.driver.isNull() || statements.driver != db.driver()) {
+        // The old driver is gone: its statements cannot be finished, only left behind.
+        for (auto &statement : statements.bySql)
+            new std::shared_ptr<QSqlQuery>(std::move(statement));
+        statements = KeptStatements{db.driver(), {}};
+    }
+    if (const auto found = statements.bySql.constFind(sql); found != statements.bySql.cend())
+        return *found;
+    auto made = std::make_shared<QSqlQuery>(db);
+    made->setForwardOnly(true);
+    if (!made->prepare(sql))
+        throw DbError(made->lastError(), sql);
+    if (statements.bySql.size() >= MaxKept)
+        statements.bySql.clear();
+    statements.bySql.insert(sql, made);
+    return made;
+}
+
+QSqlQuery execKept(const QSqlDatabase &db, const QString &sql, const QVariantMap &values)
+{
+    const std::shared_ptr<QSqlQuery> query = kept(db, sql);
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        query->bindValue(it.key(), it.value());
+    if (!query->exec())
+        throw DbError(query->lastError(), sql);
+    return *query;
+}
+
+// A statement that changes rows and hands back none: what it returns (rows affected, the
+// new key) is read at once, so one kept statement serves every such call.
+bool changesRowsOnly(const QString &sql)
+{
+    const QStringView text = QStringView(sql).trimmed();
+    const bool change = text.startsWith(u"Insert ", Qt::CaseInsensitive) || text.startsWith(u"Update ", Qt::CaseInsensitive)
+                        || text.startsWith(u"Delete ", Qt::CaseInsensitive);
+    return change && !text.contains(u"Returning", Qt::CaseInsensitive);
+}
+
 QSqlQuery run(const QSqlDatabase &db, const QString &sql, const QVariantMap &values, bool forward)
 {
     QSqlQuery query(db);
@@ -22,6 +85,10 @@ QSqlQuery run(const QSqlDatabase &db, const QString &sql, const QVariantMap &val
             throw DbError(query.lastError(), sql);
         return query;
     }
+    // Row changes run through a statement prepared once per connection: on PostgreSQL a
+    // fresh one costs a PREPARE, an EXECUTE and a DEALLOCATE round trip.
+    if (changesRowsOnly(sql))
+        return execKept(db, sql, values);
     if (!query.prepare(sql))
         throw DbError(query.lastError(), sql);
     for (auto it = values.cbegin(); it != values.cend(); ++it)
@@ -32,41 +99,6 @@ QSqlQuery run(const QSqlDatabase &db, const QString &sql, const QVariantMap &val
 }
 } // namespace
 
-namespace {
-// Statements kept per connection. A connection reopened under the same name has a new
-// driver: the statements of the old one are then dropped unused, never run.
-struct KeptStatements
-{
-    const QSqlDriver *driver = nullptr;
-    QHash<QString, std::shared_ptr<QSqlQuery>> bySql;
-};
-QHash<QString, KeptStatements> &keptStatements()
-{
-    static QHash<QString, KeptStatements> kept;
-    return kept;
-}
-} // namespace
-
-static std::shared_ptr<QSqlQuery> &kept(const QSqlDatabase &db, const QString &sql)
-{
-    KeptStatements &statements = keptStatements()[db.connectionName()];
-    if (statements.driver != db.driver()) {
-        // The old driver is gone: its statements cannot be finished, only left behind.
-        for (auto &statement : statements.bySql)
-            new std::shared_ptr<QSqlQuery>(std::move(statement));
-        statements = KeptStatements{db.driver(), {}};
-    }
-    std::shared_ptr<QSqlQuery> &query = statements.bySql[sql];
-    if (!query) {
-        auto made = std::make_shared<QSqlQuery>(db);
-        made->setForwardOnly(true);
-        if (!made->prepare(sql))
-            throw DbError(made->lastError(), sql);
-        query = made;
-    }
-    return query;
-}
-
 QSqlQuery keptStatement(const QSqlDatabase &db, const QString &sql)
 {
     return *kept(db, sql);
@@ -74,12 +106,58 @@ QSqlQuery keptStatement(const QSqlDatabase &db, const QString &sql)
 
 QSqlQuery runPrepared(const QSqlDatabase &db, const QString &sql, const QVariantMap &values)
 {
-    std::shared_ptr<QSqlQuery> &query = kept(db, sql);
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        query->bindValue(it.key(), it.value());
+    return execKept(db, sql, values);
+}
+
+namespace {
+void execChange(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
+{
+    const std::shared_ptr<QSqlQuery> query = kept(db, sql);
+    for (qsizetype i = 0; i < values.size(); ++i)
+        query->bindValue(int(i), values[i]);
     if (!query->exec())
         throw DbError(query->lastError(), sql);
-    return *query;
+}
+} // namespace
+
+void runChanges(const QSqlDatabase &db, const QList<RowChange> &changes)
+{
+    if (db.driverName() != QLatin1String("QPSQL")) {
+        for (const RowChange &change : changes)
+            execChange(db, change.sql, change.values);
+        return;
+    }
+    // A few thousand values at most in one statement.
+    constexpr qsizetype MaxValues = 2000;
+    for (qsizetype from = 0; from < changes.size();) {
+        QString sql;
+        QVariantList values;
+        QStringList insertedInto;
+        qsizetype to = from;
+        // The statements of one With run in no set order: two inserts into one table go
+        // apart, so the keys they are given keep the order of the list.
+        const auto insertTarget = [](const QString &change) {
+            return change.startsWith(QLatin1String("Insert Into "), Qt::CaseInsensitive)
+                       ? change.section(QLatin1Char(' '), 2, 2).section(QLatin1Char('('), 0, 0).toLower()
+                       : QString();
+        };
+        while (to < changes.size()) {
+            const QString target = insertTarget(changes[to].sql);
+            if (to > from && (values.size() + changes[to].values.size() > MaxValues
+                              || (!target.isEmpty() && insertedInto.contains(target))))
+                break;
+            if (!target.isEmpty())
+                insertedInto.append(target);
+            values += changes[to].values;
+            ++to;
+        }
+        for (qsizetype i = from; i + 1 < to; ++i)
+            sql += (i == from ? QLatin1String("With W") : QLatin1String(", W")) + QString::number(i - from)
+                   + QLatin1String(" As (") + changes[i].sql + QLatin1Char(')');
+        sql += (to - from > 1 ? QLatin1String(" ") : QLatin1String("")) + changes[to - 1].sql;
+        execChange(db, sql, values);
+        from = to;
+    }
 }
 
 void forgetPreparedStatements(const QString &connectionName)
@@ -99,10 +177,15 @@ QSqlQuery runForward(const QSqlDatabase &db, const QString &sql, const QVariantM
 
 QVariant queryScalar(const QSqlDatabase &db, const QString &sql, const QVariantMap &values)
 {
-    QSqlQuery query = run(db, sql, values, true);
-    if (!query.next())
-        return {};
-    return query.value(0);
+    if (values.isEmpty()) {
+        QSqlQuery query = run(db, sql, values, true);
+        return query.next() ? query.value(0) : QVariant();
+    }
+    // The value is taken and the statement finished here, so a kept one can serve.
+    QSqlQuery query = execKept(db, sql, values);
+    const QVariant value = query.next() ? query.value(0) : QVariant();
+    query.finish();
+    return value;
 }
 
 QString QueryScalarText(const QSqlDatabase &db, const QString &sql, const QVariantMap &values)
@@ -120,7 +203,7 @@ double roundMoney(double value)
 int insertReturningKey(const QSqlDatabase &db, const QString &insert, const QString &key, const QVariantMap &values)
 {
     if (db.driverName() == QLatin1String("QPSQL")) {
-        QSqlQuery q = runForward(db, insert + QLatin1String(" Returning ") + key, values);
+        QSqlQuery q = execKept(db, insert + QLatin1String(" Returning ") + key, values);
         const int id = q.next() ? q.value(0).toInt() : 0;
         q.finish(); // a forward-only result must be done with before the next statement
         return id;

@@ -18,6 +18,17 @@ QSqlQuery runForward(const QSqlDatabase &db, const QString &sql, const QVariantM
 QSqlQuery runPrepared(const QSqlDatabase &db, const QString &sql, const QVariantMap &values = {});
 // The kept statement itself, prepared and not run, for binding by position.
 QSqlQuery keptStatement(const QSqlDatabase &db, const QString &sql);
+// A row change with '?' placeholders and its values, in order.
+struct RowChange
+{
+    QString sql;
+    QVariantList values;
+};
+// Row changes that do not depend on each other (none reads what another writes, no two
+// touch one row, none returns rows), each through a kept statement. On PostgreSQL they
+// travel together as one statement of data-modifying With clauses, one round trip; SQLite
+// runs in the process and takes them one by one.
+void runChanges(const QSqlDatabase &db, const QList<RowChange> &changes);
 // Drops the statements kept for a connection; called before the connection closes.
 void forgetPreparedStatements(const QString &connectionName);
 // Inserts one row and returns the key the database generated for it: PostgreSQL answers

@@ -42,7 +42,7 @@ void committed(Transaction &tx)
 // (the routines below see it held and do not ask again).
 void lockGoods(const QSqlDatabase &db, const QString &sql, int id)
 {
-    LedgerLock::goods(db, intColumn(db, sql, id));
+    LedgerLock::goodsOfDocument(db, sql, id);
 }
 
 const auto StockBillGoods = u"Select Distinct GoodsID From StockDetail Where StockBillID=:id"_s;

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
@@ -120,64 +121,70 @@ void execPrepared(QSqlQuery &query)
 
 // Sets one column of many rows by key. PostgreSQL gets a few hundred rows per statement,
 // since there every statement is a round trip; SQLite runs in the process.
+QList<RowChange> updatesByKey(const QSqlDatabase &db, const QString &table, const QString &column, const QString &key,
+                              const QString &pgType, const QList<QPair<int, QVariant>> &values)
+{
+    QList<RowChange> changes;
+    if (!Dialect::isPostgres(db)) {
+        const QString sql = u"Update "_s + table + u" Set "_s + column + u"=? Where "_s + key + u"=?"_s;
+        for (const auto &[k, v] : values)
+            changes.append({sql, {v, k}});
+        return changes;
+    }
+    constexpr qsizetype Chunk = 500;
+    for (qsizetype from = 0; from < values.size(); from += Chunk) {
+        const qsizetype size = std::min(Chunk, values.size() - from);
+        QStringList rows;
+        QVariantList bound;
+        for (qsizetype i = 0; i < size; ++i) {
+            rows << u"(Cast(? As integer), Cast(? As "_s + pgType + u"))"_s;
+            bound << values[from + i].first << values[from + i].second;
+        }
+        changes.append({u"Update "_s + table + u" As T Set "_s + column + u"=V.v From (Values "_s + rows.join(u',')
+                            + u") As V(k, v) Where T."_s + key + u"=V.k"_s,
+                        bound});
+    }
+    return changes;
+}
+
 void setByKey(const QSqlDatabase &db, const QString &table, const QString &column, const QString &key,
               const QString &pgType, const QList<QPair<int, QVariant>> &values)
 {
-    if (values.isEmpty())
-        return;
-    if (!Dialect::isPostgres(db)) {
-        QSqlQuery update = prepared(db, u"Update "_s + table + u" Set "_s + column + u"=? Where "_s + key + u"=?"_s);
-        for (const auto &[k, v] : values) {
-            update.bindValue(0, v);
-            update.bindValue(1, k);
-            execPrepared(update);
-        }
-        return;
-    }
-    constexpr qsizetype Chunk = 500;
-    QSqlQuery update(db);
-    qsizetype preparedSize = -1;
-    for (qsizetype from = 0; from < values.size(); from += Chunk) {
-        const qsizetype size = std::min(Chunk, values.size() - from);
-        if (size != preparedSize) {
-            QStringList rows;
-            for (qsizetype i = 0; i < size; ++i)
-                rows << u"(Cast(? As integer), Cast(? As "_s + pgType + u"))"_s;
-            update = prepared(db, u"Update "_s + table + u" As T Set "_s + column + u"=V.v From (Values "_s
-                                      + rows.join(u',') + u") As V(k, v) Where T."_s + key + u"=V.k"_s);
-            preparedSize = size;
-        }
-        for (qsizetype i = 0; i < size; ++i) {
-            update.bindValue(int(2 * i), values[from + i].first);
-            update.bindValue(int(2 * i + 1), values[from + i].second);
-        }
-        execPrepared(update);
-    }
+    for (const RowChange &change : updatesByKey(db, table, column, key, pgType, values))
+        runChanges(db, {change});
 }
 
 const auto BatchColumns =
     u"Select A.DetailID, A.GoodsID, A.StorageID, A.Amount, A.RetainAmount, A.Price, A.StockBillID, A.MoveID, "
     "A.BatchNo, A.AddDate From GoodsStockDetail A"_s;
 
+// One row of BatchColumns, from column `at` on; false for a row without goods or storage,
+// which belongs to no pair.
+bool readBatch(const QSqlQuery &query, int at, Batch &b)
+{
+    if (query.isNull(at + 1) || query.isNull(at + 2))
+        return false;
+    b.detailId = query.value(at).toInt();
+    b.goodsId = query.value(at + 1).toInt();
+    b.storageId = query.value(at + 2).toInt();
+    b.amount = number(query.value(at + 3));
+    b.retain = number(query.value(at + 4));
+    b.priceNull = query.isNull(at + 5);
+    b.price = number(query.value(at + 5));
+    b.stockBillId = query.isNull(at + 6) ? QVariant() : QVariant(query.value(at + 6).toInt());
+    b.moveId = query.isNull(at + 7) ? QVariant() : QVariant(query.value(at + 7).toInt());
+    b.batchNoNull = query.isNull(at + 8);
+    b.batchNo = query.value(at + 8).toString();
+    dateParts(query.value(at + 9), &b.addDate, &b.addTime);
+    return true;
+}
+
 void readBatches(QSqlQuery &query, BatchLedger &ledger)
 {
     while (query.next()) {
-        if (query.isNull(1) || query.isNull(2))
-            continue;  // a row without goods or storage belongs to no pair
         Batch b;
-        b.detailId = query.value(0).toInt();
-        b.goodsId = query.value(1).toInt();
-        b.storageId = query.value(2).toInt();
-        b.amount = number(query.value(3));
-        b.retain = number(query.value(4));
-        b.priceNull = query.isNull(5);
-        b.price = number(query.value(5));
-        b.stockBillId = query.isNull(6) ? QVariant() : QVariant(query.value(6).toInt());
-        b.moveId = query.isNull(7) ? QVariant() : QVariant(query.value(7).toInt());
-        b.batchNoNull = query.isNull(8);
-        b.batchNo = query.value(8).toString();
-        dateParts(query.value(9), &b.addDate, &b.addTime);
-        ledger.addStored(b);
+        if (readBatch(query, 0, b))
+            ledger.addStored(b);
     }
 }
 
@@ -193,35 +200,27 @@ void loadBatches(const QSqlDatabase &db, BatchLedger &ledger, Scope scope)
     readBatches(query, ledger);
 }
 
-void loadBatchesOfShipment(const QSqlDatabase &db, BatchLedger &ledger, int shipmentBillId)
+QHash<int, QList<double>> loadOpenBatchesOfGoods(const QSqlDatabase &db, BatchLedger &ledger, int goodsId)
 {
-    QSqlQuery query = runForward(db, BatchColumns + u" Inner Join (Select Distinct GoodsID From ShipmentDetail "
-                                                    "Where ShipmentBillID=:id) B On (A.GoodsID=B.GoodsID) "
-                                                    "Order By A.GoodsID, A.DetailID"_s,
-                                 {{u":id"_s, shipmentBillId}});
-    readBatches(query, ledger);
-}
-
-void loadOpenBatches(const QSqlDatabase &db, BatchLedger &ledger, int goodsId, int storageId)
-{
-    QSqlQuery query = runPrepared(db, BatchColumns + u" Where A.GoodsID=:g And A.StorageID=:s And A.RetainAmount<>0 "
-                                                    "Order By A.GoodsID, A.StorageID, A.DetailID"_s,
-                                 {{u":g"_s, goodsId}, {u":s"_s, storageId}});
-    readBatches(query, ledger);
-}
-
-QHash<int, double> balancesOfGoods(const QSqlDatabase &db, int goodsId)
-{
-    QSqlQuery query = runPrepared(db, u"Select StorageID, RetainAmount From GoodsStockDetail "
-                                     "Where GoodsID=:g And StorageID Is Not Null And RetainAmount<>0"_s,
-                                 {{u":g"_s, goodsId}});
-    QHash<int, Exact::Int> sums;
-    while (query.next())
-        sums[query.value(0).toInt()] += Exact::fromDouble(number(query.value(1)));
-    QHash<int, double> balances;
-    for (auto it = sums.cbegin(); it != sums.cend(); ++it)
-        balances.insert(it.key(), Exact::toDouble(it.value()));
-    return balances;
+    // 0: the open batches, 1: the GoodsStock rows (storage and amount).
+    QSqlQuery query = runPrepared(
+        db,
+        u"Select 0 As K, A.DetailID, A.GoodsID, A.StorageID, A.Amount, A.RetainAmount, A.Price, A.StockBillID, A.MoveID, "
+        "A.BatchNo, A.AddDate From GoodsStockDetail A Where A.GoodsID=:g0 And A.RetainAmount<>0 "
+        "Union All Select 1, Null, S.GoodsID, S.StorageID, S.Amount, Null, Null, Null, Null, Null, Null From GoodsStock S "
+        "Where S.GoodsID=:g1 And S.StorageID Is Not Null Order By 1, 2"_s,
+        {{u":g0"_s, goodsId}, {u":g1"_s, goodsId}});
+    QHash<int, QList<double>> stockRows;
+    while (query.next()) {
+        if (query.value(0).toInt() == 1) {
+            stockRows[query.value(3).toInt()].append(number(query.value(4)));
+            continue;
+        }
+        Batch b;
+        if (readBatch(query, 1, b))
+            ledger.addStored(b);
+    }
+    return stockRows;
 }
 
 namespace {
@@ -295,6 +294,111 @@ Received receivedOfPair(const QSqlDatabase &db, int goodsId, int storageId)
     return r;
 }
 
+PairReceipt loadPairReceipt(const QSqlDatabase &db, int goodsId, int storageId)
+{
+    // 0: the kept totals row, 1: each batch added since (all of them without one), 2: the
+    // pair's GoodsStock rows.
+    QSqlQuery query = runPrepared(
+        db,
+        u"Select 0 As K, LastDetailID, Quantity, Value, HasValue, Null As Amount, Null As Price From GoodsStockReceived "
+        "Where GoodsID=:g0 And StorageID=:s0 "
+        "Union All Select 1, D.DetailID, Null, Null, Null, D.Amount, D.Price From GoodsStockDetail D "
+        "Where D.GoodsID=:g1 And D.StorageID=:s1 And D.DetailID>Coalesce((Select R.LastDetailID From GoodsStockReceived R "
+        "Where R.GoodsID=:g2 And R.StorageID=:s2), 0) "
+        "Union All Select 2, Null, Null, Null, Null, A.Amount, A.AvePrice From GoodsStock A "
+        "Where A.GoodsID=:g3 And A.StorageID=:s3 "
+        "Order By 1, 2"_s,
+        {{u":g0"_s, goodsId}, {u":s0"_s, storageId}, {u":g1"_s, goodsId}, {u":s1"_s, storageId},
+         {u":g2"_s, goodsId}, {u":s2"_s, storageId}, {u":g3"_s, goodsId}, {u":s3"_s, storageId}});
+    PairReceipt p;
+    Received &r = p.received;
+    while (query.next()) {
+        switch (query.value(0).toInt()) {
+        case 0:
+            p.kept = true;
+            p.lastKept = query.value(1).toInt();
+            p.newest = std::max(p.newest, p.lastKept);
+            r.quantity = intFromText(query.value(2).toString());
+            r.value = intFromText(query.value(3).toString());
+            r.hasValue = query.value(4).toInt() != 0;
+            break;
+        case 1: {
+            ++p.added;
+            p.newest = std::max(p.newest, query.value(1).toInt());
+            const Exact::Int amount = Exact::fromDouble(number(query.value(5)));
+            if (amount == 0)
+                break;
+            r.quantity += amount;
+            if (!query.isNull(6)) {
+                r.value += amount * Exact::fromDouble(query.value(6).toDouble());
+                r.hasValue = true;
+            }
+            break;
+        }
+        default:
+            p.stockRows.append({number(query.value(5)), query.isNull(6) ? QVariant() : QVariant(query.value(6).toDouble())});
+            break;
+        }
+    }
+    return p;
+}
+
+std::optional<RowChange> keepReceived(int goodsId, int storageId, const PairReceipt &receipt)
+{
+    // A few batches beyond the kept row cost less to read again than a write each time.
+    constexpr int KeepAfter = 8;
+    if (receipt.added < KeepAfter)
+        return std::nullopt;
+    const Received &r = receipt.received;
+    const QVariantList values{receipt.newest, intText(r.quantity), intText(r.value), r.hasValue ? 1 : 0, goodsId, storageId};
+    if (receipt.kept)
+        return RowChange{u"Update GoodsStockReceived Set LastDetailID=?, Quantity=?, Value=?, HasValue=? "
+                         "Where GoodsID=? And StorageID=?"_s, values};
+    return RowChange{u"Insert Into GoodsStockReceived (LastDetailID, Quantity, Value, HasValue, GoodsID, StorageID) "
+                     "Values (?, ?, ?, ?, ?, ?)"_s, values};
+}
+
+namespace {
+const auto InsertBatches = u"Insert Into GoodsStockDetail (GoodsID, StorageID, Amount, RetainAmount, Price, StockBillID, "
+                           "StockDetailID, ProduceDate, PeriodOfValidity, AddDate, BatchNo) Values "_s;
+} // namespace
+
+QList<RowChange> batchInserts(const QList<const Batch *> &batches)
+{
+    // One statement per few hundred rows: the rows of one Insert get their keys in the
+    // order listed, which is the order the batches were made (their first-in-first-out
+    // order among batches of one day).
+    constexpr qsizetype Chunk = 200;
+    QList<RowChange> changes;
+    for (qsizetype from = 0; from < batches.size(); from += Chunk) {
+        const qsizetype size = std::min(Chunk, batches.size() - from);
+        RowChange change{InsertBatches, {}};
+        for (qsizetype i = 0; i < size; ++i) {
+            const Batch &b = *batches[from + i];
+            change.sql += i == 0 ? u"(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s : u", (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s;
+            change.values << b.goodsId << b.storageId << b.amount << b.retain
+                          << (b.priceNull ? QVariant(QMetaType(QMetaType::Double)) : moneyValue(b.price))
+                          << (b.stockBillId.isNull() ? QVariant(QMetaType(QMetaType::Int)) : b.stockBillId)
+                          << (b.stockDetailId.isNull() ? QVariant(QMetaType(QMetaType::Int)) : b.stockDetailId)
+                          << DbDate::value(b.produceDate) << DbDate::value(b.periodOfValidity) << dateValue(b.addDate)
+                          << (b.batchNoNull ? QVariant(QMetaType(QMetaType::QString)) : QVariant(b.batchNo));
+        }
+        changes.append(change);
+    }
+    return changes;
+}
+
+QList<RowChange> postingChanges(const QSqlDatabase &db, BatchLedger &ledger)
+{
+    QList<QPair<int, QVariant>> balances;
+    for (const Batch *b : ledger.changedRows())
+        balances.append({b->detailId, b->retain});
+    QList<RowChange> changes = updatesByKey(db, u"GoodsStockDetail"_s, u"RetainAmount"_s, u"DetailID"_s,
+                                            u"double precision"_s, balances);
+    const QList<Batch *> added = ledger.newRows();
+    return changes + batchInserts({added.cbegin(), added.cend()});
+}
+
 void flushBatches(const QSqlDatabase &db, BatchLedger &ledger)
 {
     const QList<int> deleted = ledger.deletedKeys();
@@ -310,25 +414,7 @@ void flushBatches(const QSqlDatabase &db, BatchLedger &ledger)
         balances.append({b->detailId, b->retain});
     setByKey(db, u"GoodsStockDetail"_s, u"RetainAmount"_s, u"DetailID"_s, u"double precision"_s, balances);
     const QList<Batch *> added = ledger.newRows();
-    if (!added.isEmpty()) {
-        QSqlQuery insert = prepared(db, u"Insert Into GoodsStockDetail (GoodsID, StorageID, Amount, RetainAmount, "
-                                        "Price, StockBillID, StockDetailID, ProduceDate, PeriodOfValidity, AddDate, "
-                                        "BatchNo) Values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s);
-        for (const Batch *b : added) {
-            insert.bindValue(0, b->goodsId);
-            insert.bindValue(1, b->storageId);
-            insert.bindValue(2, b->amount);
-            insert.bindValue(3, b->retain);
-            insert.bindValue(4, b->priceNull ? QVariant(QMetaType(QMetaType::Double)) : moneyValue(b->price));
-            insert.bindValue(5, b->stockBillId.isNull() ? QVariant(QMetaType(QMetaType::Int)) : b->stockBillId);
-            insert.bindValue(6, b->stockDetailId.isNull() ? QVariant(QMetaType(QMetaType::Int)) : b->stockDetailId);
-            insert.bindValue(7, DbDate::value(b->produceDate));
-            insert.bindValue(8, DbDate::value(b->periodOfValidity));
-            insert.bindValue(9, dateValue(b->addDate));
-            insert.bindValue(10, b->batchNoNull ? QVariant(QMetaType(QMetaType::QString)) : QVariant(b->batchNo));
-            execPrepared(insert);
-        }
-    }
+    runChanges(db, batchInserts({added.cbegin(), added.cend()}));
     ledger.markStored({});
 }
 
@@ -397,7 +483,7 @@ QHash<int, QVariant> storedCosts(const QHash<Pair, PairDocuments> &documents)
     return costs;
 }
 
-void writeCosts(const QSqlDatabase &db, const QList<QPair<int, Cost>> &costs, const QHash<int, QVariant> &stored)
+QList<RowChange> costChanges(const QSqlDatabase &db, const QList<QPair<int, Cost>> &costs, const QHash<int, QVariant> &stored)
 {
     QList<QPair<int, QVariant>> changed;
     for (const auto &[line, cost] : costs) {
@@ -407,7 +493,13 @@ void writeCosts(const QSqlDatabase &db, const QList<QPair<int, Cost>> &costs, co
             continue;
         changed.append({line, value});
     }
-    setByKey(db, u"ShipmentDetail"_s, u"StockPrice2"_s, u"DetailID"_s, u"numeric(19,4)"_s, changed);
+    return updatesByKey(db, u"ShipmentDetail"_s, u"StockPrice2"_s, u"DetailID"_s, u"numeric(19,4)"_s, changed);
+}
+
+void writeCosts(const QSqlDatabase &db, const QList<QPair<int, Cost>> &costs, const QHash<int, QVariant> &stored)
+{
+    for (const RowChange &change : costChanges(db, costs, stored))
+        runChanges(db, {change});
 }
 
 QHash<Pair, TotalsInput> loadTotalsInput(const QSqlDatabase &db, Scope scope)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/data/db/dbdate.h"
+#include "client/data/db/sqlrun.h"
 #include "client/data/ledger/batchledger.h"
 
 #include <QHash>
@@ -8,6 +9,8 @@
 #include <QPair>
 #include <QSqlDatabase>
 #include <QVariant>
+
+#include <optional>
 
 // Reading the ledger and the posted documents into memory, and writing back what changed.
 // Internal to the ledger routines.
@@ -28,11 +31,10 @@ struct Scope
 
 // Batches of the goods in scope, all storages (a pair's rebuild may reach another storage).
 void loadBatches(const QSqlDatabase &db, BatchLedger &ledger, Scope scope);
-// The batches of a pair that hold or owe stock (balance not 0), in key order: all a
-// posting's first-in-first-out walk needs. Read through an index of those rows only.
-void loadOpenBatches(const QSqlDatabase &db, BatchLedger &ledger, int goodsId, int storageId);
-// What each storage of the goods holds now (the sum of its open batches), by storage.
-QHash<int, double> balancesOfGoods(const QSqlDatabase &db, int goodsId);
+// The batches of the goods that hold or owe stock, every storage, and the amounts its
+// GoodsStock rows show, by storage: what a stock-out needs, in one statement through the
+// index of the open rows.
+QHash<int, QList<double>> loadOpenBatchesOfGoods(const QSqlDatabase &db, BatchLedger &ledger, int goodsId);
 
 // What a pair has received: the quantity and value of its batches that received something.
 struct Received
@@ -44,11 +46,35 @@ struct Received
 // Read from the pair's kept totals, brought up to date with the batches added since (and
 // summed afresh when the totals were dropped); the kept row is then updated.
 Received receivedOfPair(const QSqlDatabase &db, int goodsId, int storageId);
+
+struct StockRow { double amount = 0.0; QVariant avePrice; };
+// What a receipt needs of a pair, in one statement: the kept received totals brought up
+// to date with the batches added since, and the pair's GoodsStock rows.
+struct PairReceipt
+{
+    Received received;
+    bool kept = false;          // the pair has a kept totals row
+    int lastKept = 0;           // the last batch that row covers
+    int newest = 0;             // the newest batch counted in `received`
+    int added = 0;              // batches read beyond the kept row
+    QList<StockRow> stockRows;
+};
+PairReceipt loadPairReceipt(const QSqlDatabase &db, int goodsId, int storageId);
+// The write that keeps the pair's received totals as read (up to receipt.newest), once
+// enough batches were read beyond the kept row; the batches stored after it are added by
+// the next read.
+std::optional<RowChange> keepReceived(int goodsId, int storageId, const PairReceipt &receipt);
+// The inserts of new batch rows, which get their keys in the order listed.
+QList<RowChange> batchInserts(const QList<const Batch *> &batches);
+// What a posting writes of the batch ledger: changed balances and new rows.
+QList<RowChange> postingChanges(const QSqlDatabase &db, BatchLedger &ledger);
 // Writes new rows, changed balances and removals, in one pass of prepared statements.
 void flushBatches(const QSqlDatabase &db, BatchLedger &ledger);
 
 QHash<Pair, PairDocuments> loadDocuments(const QSqlDatabase &db, Scope scope);
 // Writes the costs that differ from what the lines hold.
+QList<RowChange> costChanges(const QSqlDatabase &db, const QList<QPair<int, Cost>> &costs,
+                             const QHash<int, QVariant> &storedCosts);
 void writeCosts(const QSqlDatabase &db, const QList<QPair<int, Cost>> &costs,
                 const QHash<int, QVariant> &storedCosts);
 QHash<int, QVariant> storedCosts(const QHash<Pair, PairDocuments> &documents);
@@ -65,7 +91,6 @@ QHash<Pair, TotalsInput> loadTotalsInput(const QSqlDatabase &db, Scope scope);
 // Amount and AvePrice from the sums (the recomputation's arithmetic).
 QPair<double, double> computeTotals(const TotalsInput &input);
 
-struct StockRow { double amount = 0.0; QVariant avePrice; };
 QHash<Pair, StockRow> loadStockRows(const QSqlDatabase &db, Scope scope);
 // Sets the pair's GoodsStock rows; writes nothing when there is none.
 void writeTotals(const QSqlDatabase &db, Pair pair, double amount, double avePrice);

@@ -5,6 +5,7 @@
 #include "client/data/db/transaction.h"
 
 #include <QHash>
+#include <QSqlQuery>
 #include <QSet>
 
 #include <algorithm>
@@ -61,6 +62,25 @@ void goods(const QSqlDatabase &db, QList<int> goodsIds)
     h.shared = true;
     for (int goodsId : goodsIds)
         h.goods.insert(goodsId);
+}
+
+void goodsOfDocument(const QSqlDatabase &db, const QString &goodsSql, int id)
+{
+    if (!Dialect::isPostgres(db))
+        return;
+    Held &h = held(db);
+    if (h.everything)
+        return;
+    // The locks are taken row by row as the sorted goods come out of the subquery, so in
+    // ascending order; a lock already held is taken again, which is harmless.
+    QSqlQuery q = runPrepared(db, u"Select G.GoodsID, pg_advisory_xact_lock_shared(%1, 0), pg_advisory_xact_lock(%2, G.GoodsID) "
+                                   "From (Select Distinct D.GoodsID From (%3) D Where D.GoodsID Is Not Null "
+                                   "Order By D.GoodsID) G"_s.arg(LedgerKey).arg(GoodsKeySpace).arg(goodsSql),
+                              {{u":id"_s, id}});
+    while (q.next()) {
+        h.shared = true;
+        h.goods.insert(q.value(0).toInt());
+    }
 }
 
 void everything(const QSqlDatabase &db)

@@ -12,6 +12,9 @@ namespace LedgerLock {
 // run side by side otherwise. Goods are locked in ascending order, so two postings
 // never wait for each other crosswise.
 void goods(const QSqlDatabase &db, QList<int> goodsIds);
+// The same for the goods a document's lines name: `goodsSql` selects them (one column,
+// ":id" the document), and one statement reads and locks them. Nothing on SQLite.
+void goodsOfDocument(const QSqlDatabase &db, const QString &goodsSql, int id);
 // Un-postings, rebuilds and repairs: they recompute from every posted document and clean
 // the whole ledger, so they wait until no posting runs and keep others out meanwhile.
 void everything(const QSqlDatabase &db);

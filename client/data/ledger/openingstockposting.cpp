@@ -20,13 +20,15 @@ void PostOpeningStock(const QSqlDatabase &db, const LedgerContext &context, int 
     ReceiptBook book;
     book.loadForPair(db, goodsId, storageId);
     book.receive(goodsId, storageId, quantity, Exact::money(price), context.today);
-    book.save(db);
-    runBound(db, u"Insert Into GoodsStockDetail (GoodsID, AddDate, StorageID, Amount, RetainAmount, Price, StockBillID) "
-                 "Values (:g, :addDate, :s, :amount, :retain, :price, :bill)"_s,
-             {{u":g"_s, goodsId}, {u":addDate"_s, Io::dateValue(context.today)}, {u":s"_s, storageId},
-              {u":amount"_s, quantity}, {u":retain"_s, quantity}, {u":price"_s, Io::moneyValue(price)},
-              {u":bill"_s, -initId}});
-    book.keepReceived(db);
+    Batch batch;
+    batch.goodsId = goodsId;
+    batch.storageId = storageId;
+    batch.amount = quantity;
+    batch.retain = quantity;
+    batch.price = price;
+    batch.stockBillId = -initId;
+    batch.addDate = context.today;
+    runChanges(db, book.changes() + Io::batchInserts({&batch}));
     tx.commit();
 }
 

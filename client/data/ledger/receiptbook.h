@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QList>
 #include <QPair>
 #include <QSqlDatabase>
 #include <QVariant>
@@ -16,21 +17,23 @@ namespace Ledger {
 class ReceiptBook
 {
 public:
-    void loadForStockBill(const QSqlDatabase &db, int stockBillId);
-    void loadForPair(const QSqlDatabase &db, int goodsId, int storageId);
+    using Pair = QPair<int, int>;
+    // Reads the pairs' received totals and GoodsStock rows, one statement a pair.
+    void load(const QSqlDatabase &db, const QList<Pair> &pairs);
+    void loadForPair(const QSqlDatabase &db, int goodsId, int storageId) { load(db, {{goodsId, storageId}}); }
     // One received line: updates (or creates) the pair's totals, then counts the line's batch.
     void receive(int goodsId, int storageId, double quantity, const QVariant &price, const QDate &today);
-    void save(const QSqlDatabase &db) const;
-    // Brings the kept received totals of the pairs up to date with the batches just added.
-    void keepReceived(const QSqlDatabase &db) const;
+    // The GoodsStock rows that changed, and the kept received totals of the pairs that
+    // are due (as read: the batches stored now are added by the next read).
+    QList<RowChange> changes() const;
+    // A pair the book did not read (a line without goods) keeps its totals from the table.
+    void keepUnread(const QSqlDatabase &db) const;
 
 private:
-    using Pair = QPair<int, int>;
-    using Received = Io::Received;
     struct StockRow { double amount = 0.0; QVariant avePrice; QDate addDate; bool isNew = false; bool changed = false; };
-    void readRows(QSqlQuery &query);
 
-    QHash<Pair, Received> m_received;
+    QHash<Pair, Io::PairReceipt> m_read;
+    QHash<Pair, Io::Received> m_received;
     QHash<Pair, StockRow> m_rows;
 };
 

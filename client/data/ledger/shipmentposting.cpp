@@ -10,7 +10,6 @@
 #include "client/data/ledger/ledgerlock.h"
 
 #include <QSqlError>
-#include <QSet>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -36,36 +35,34 @@ bool PostShipmentBill(const QSqlDatabase &db, const LedgerContext &context, int 
         }
         LedgerLock::goods(db, goods);
 
-        // The walk needs only the batches that hold or owe stock, of the pairs it takes from.
+        // The walk needs only the batches that hold or owe stock; the other storages' open
+        // batches give their balances, read in the same statement as the GoodsStock rows.
+        std::sort(goods.begin(), goods.end());
+        goods.erase(std::unique(goods.begin(), goods.end()), goods.end());
         BatchLedger ledger;
-        QSet<QPair<int, int>> loaded;
-        for (const Line &line : rows)
-            if (!loaded.contains({line.goodsId, line.storageId})) {
-                loaded.insert({line.goodsId, line.storageId});
-                Io::loadOpenBatches(db, ledger, line.goodsId, line.storageId);
-            }
+        QHash<int, QHash<int, QList<double>>> stockRows;   // goods -> storage -> amounts shown
+        for (int goodsId : goods)
+            stockRows.insert(goodsId, Io::loadOpenBatchesOfGoods(db, ledger, goodsId));
         QList<QPair<int, Cost>> costs;
         for (const Line &line : rows) {
             // Stock never blocks a stock-out: a shortfall is booked as a negative balance.
             costs.append({line.detailId, takeForPosting(ledger, line.goodsId, line.storageId, line.amount)});
         }
-        Io::flushBatches(db, ledger);
-        Io::writeCosts(db, costs, {});
+        QList<RowChange> changes = Io::postingChanges(db, ledger) + Io::costChanges(db, costs, {});
 
-        // Every GoodsStock row of the goods shows what its storage's batches hold now.
-        std::sort(goods.begin(), goods.end());
-        goods.erase(std::unique(goods.begin(), goods.end()), goods.end());
+        // Every GoodsStock row of the goods shows what its storage's batches hold now; a
+        // row that shows it already is left alone.
         for (int goodsId : goods) {
-            const QHash<int, double> balances = Io::balancesOfGoods(db, goodsId);
-            QList<int> storages;
-            QSqlQuery stockRows = runPrepared(db, u"Select Distinct StorageID From GoodsStock "
-                                                  "Where GoodsID=:g And StorageID Is Not Null"_s, {{u":g"_s, goodsId}});
-            while (stockRows.next())
-                storages.append(stockRows.value(0).toInt());
-            for (int storageId : storages)
-                runPrepared(db, u"Update GoodsStock Set Amount=:a Where GoodsID=:g And StorageID=:s"_s,
-                         {{u":a"_s, balances.value(storageId, 0.0)}, {u":g"_s, goodsId}, {u":s"_s, storageId}});
+            const QHash<int, QList<double>> &rowsOfGoods = stockRows[goodsId];
+            for (auto it = rowsOfGoods.cbegin(); it != rowsOfGoods.cend(); ++it) {
+                const double balance = ledger.pairBalance(goodsId, it.key());
+                if (std::all_of(it->cbegin(), it->cend(), [balance](double shown) { return shown == balance; }))
+                    continue;
+                changes.append({u"Update GoodsStock Set Amount=? Where GoodsID=? And StorageID=?"_s,
+                                {balance, goodsId, it.key()}});
+            }
         }
+        runChanges(db, changes);
         LedgerHooks::CreateShipmentReceivable(db, context, shipmentBillId);
         LedgerHooks::PostShipmentScore(db, context, shipmentBillId);
         tx.commit();

@@ -21,7 +21,7 @@ bool PostStockBill(const QSqlDatabase &db, const LedgerContext &context, int sto
     try {
         Transaction tx(db);
         // The lines are read once; their goods are locked before anything is written.
-        struct Line { int detailId; int goodsId; int storageId; double amount; QVariant price, produced, validUntil; };
+        struct Line { int detailId; int goodsId; int storageId; bool goodsNull; double amount; QVariant price, produced, validUntil; };
         QList<Line> rows;
         QList<int> goods;
         QSqlQuery lines = runPrepared(db, u"Select DetailID, GoodsID, StorageID, Amount, UnitPrice, ProduceDate, "
@@ -30,6 +30,7 @@ bool PostStockBill(const QSqlDatabase &db, const LedgerContext &context, int sto
         while (lines.next()) {
             rows.append({lines.value(0).toInt(), lines.value(1).toInt(),
                          lines.value(2).toInt(),   // no storage reads as 0
+                         lines.isNull(1),
                          Io::number(lines.value(3)),
                          lines.isNull(4) ? QVariant() : QVariant(Exact::money(lines.value(4).toDouble())),
                          lines.isNull(5) ? Io::dateValue({}) : lines.value(5),
@@ -42,29 +43,35 @@ bool PostStockBill(const QSqlDatabase &db, const LedgerContext &context, int sto
         runPrepared(db, u"Delete From GoodsStockDetail Where (SubDetailID Is Null) And StockBillID=:id"_s,
                     {{u":id"_s, stockBillId}});
 
+        // The pairs of the lines that name goods, read once each after the delete above.
+        QList<ReceiptBook::Pair> pairs;
+        for (const Line &line : rows)
+            if (!line.goodsNull && !pairs.contains(ReceiptBook::Pair{line.goodsId, line.storageId}))
+                pairs.append({line.goodsId, line.storageId});
         ReceiptBook book;
-        book.loadForStockBill(db, stockBillId);
-        const QString insertSql = u"Insert Into GoodsStockDetail (GoodsID, StorageID, Amount, RetainAmount, Price, "
-                                  "StockBillID, StockDetailID, ProduceDate, PeriodOfValidity, AddDate) "
-                                  "Values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s;
-        QSqlQuery insert = keptStatement(db, insertSql);
+        book.load(db, pairs);
+        QList<Batch> batches;
         for (const Line &line : rows) {
             book.receive(line.goodsId, line.storageId, line.amount, line.price, context.today);
-            insert.bindValue(0, line.goodsId);
-            insert.bindValue(1, line.storageId);
-            insert.bindValue(2, line.amount);
-            insert.bindValue(3, line.amount);
-            insert.bindValue(4, line.price.isNull() ? QVariant(QMetaType(QMetaType::Double)) : line.price);
-            insert.bindValue(5, stockBillId);
-            insert.bindValue(6, line.detailId);
-            insert.bindValue(7, DbDate::value(line.produced));
-            insert.bindValue(8, DbDate::value(line.validUntil));
-            insert.bindValue(9, Io::dateValue(context.today));
-            if (!insert.exec())
-                throw DbError(insert.lastError(), insertSql);
+            Batch batch;
+            batch.goodsId = line.goodsId;
+            batch.storageId = line.storageId;
+            batch.amount = line.amount;
+            batch.retain = line.amount;
+            batch.priceNull = line.price.isNull();
+            batch.price = line.price.toDouble();
+            batch.stockBillId = stockBillId;
+            batch.stockDetailId = line.detailId;
+            batch.produceDate = line.produced;
+            batch.periodOfValidity = line.validUntil;
+            batch.addDate = context.today;
+            batches.append(batch);
         }
-        book.save(db);
-        book.keepReceived(db);
+        QList<const Batch *> inOrder;
+        for (const Batch &batch : std::as_const(batches))
+            inOrder.append(&batch);
+        runChanges(db, book.changes() + Io::batchInserts(inOrder));
+        book.keepUnread(db);
         LedgerHooks::CreateStockBillPayable(db, context, stockBillId);
         tx.commit();
         return true;
