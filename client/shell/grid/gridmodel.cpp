@@ -197,10 +197,24 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
         if (source.isValid() && m_columns.at(index.column() - 1).editor == GridColumn::Editor::Check)
             return source.data(Qt::EditRole).toInt() == 1 ? Qt::Checked : Qt::Unchecked;
         return {};
-    case Qt::TextAlignmentRole:
+    case Qt::TextAlignmentRole: {
         if (cls != FieldClass::None)
             return int(Qt::AlignRight | Qt::AlignVCenter);
-        return source.isValid() ? source.data(role) : QVariant();
+        const GridColumn::Editor editor = m_columns.at(index.column() - 1).editor;
+        if (!source.isValid() || editor == GridColumn::Editor::Lookup || editor == GridColumn::Editor::Check)
+            return source.isValid() ? source.data(role) : QVariant();
+        // Whole numbers without a number class (points, days) still line up on the right.
+        switch (source.data(Qt::EditRole).metaType().id()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Double:
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        default:
+            return source.data(role);
+        }
+    }
     default:
         return source.isValid() ? source.data(role) : QVariant();
     }
