@@ -1,3 +1,4 @@
+#include "bench/support/benchmain.h"
 #include "client/data/db/database.h"
 #include "client/data/db/dberror.h"
 #include "client/data/db/sqlrun.h"
@@ -11,12 +12,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QHash>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
-#include <cstring>
 #include <stdexcept>
 
 using namespace Qt::Literals::StringLiterals;
@@ -167,31 +166,7 @@ BENCHMARK(BM_FloorGoodsInserts)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char **argv)
 {
-    // --backend=sqlite|pg picks the database; the rest goes to Google Benchmark.
-    std::vector<char *> args;
-    for (int i = 0; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--backend=", 10) == 0)
-            qputenv("PELDA_TEST_BACKEND", argv[i] + 10);
-        else
-            args.push_back(argv[i]);
-    }
-    if (qEnvironmentVariableIsEmpty("PELDA_TEST_BACKEND"))
-        qputenv("PELDA_TEST_BACKEND", "sqlite");
-    int count = int(args.size());
-    QCoreApplication app(count, args.data());
     QTemporaryDir dir;
     folder = &dir;
-    benchmark::Initialize(&count, args.data());
-    std::printf("backend: %s\n", qPrintable(TestDb::backendName()));
-    try {
-        benchmark::RunSpecifiedBenchmarks();
-    } catch (const DbError &e) {
-        std::fprintf(stderr, "%s\n%s\n", qPrintable(e.message()), qPrintable(e.statement()));
-        return 1;
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    benchmark::Shutdown();
-    return 0;
+    return BenchMain::run(argc, argv);
 }

@@ -1,5 +1,5 @@
+#include "bench/support/benchmain.h"
 #include "client/data/db/database.h"
-#include "client/data/db/dberror.h"
 #include "client/data/db/sqlrun.h"
 #include "client/data/db/transaction.h"
 #include "client/data/goods/goodscatalogue.h"
@@ -13,8 +13,6 @@
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
-
-#include <cstring>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -81,45 +79,32 @@ void BM_QuickQueryAllRows(benchmark::State &state, GoodsWindow *window)
     state.counters["rows"] = rows;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// The window and its catalogue are made after the start, so the benchmarks are registered here.
+void runOverWindow()
 {
-    // --backend=sqlite|pg picks the database; the rest goes to Google Benchmark.
-    std::vector<char *> args;
-    for (int i = 0; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--backend=", 10) == 0)
-            qputenv("PELDA_TEST_BACKEND", argv[i] + 10);
-        else
-            args.push_back(argv[i]);
-    }
-    if (qEnvironmentVariableIsEmpty("PELDA_TEST_BACKEND"))
-        qputenv("PELDA_TEST_BACKEND", "sqlite");
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    int count = int(args.size());
-    QApplication app(count, args.data());
-    benchmark::Initialize(&count, args.data());
-    std::printf("backend: %s\n", qPrintable(TestDb::backendName()));
-    try {
-        ShellTest::isolateSettings();
-        QString error;
-        if (!ShellTest::freshDatabase(&error))
-            throw std::runtime_error(error.toStdString());
-        fillCatalogue();
+    ShellTest::isolateSettings();
+    QString error;
+    if (!ShellTest::freshDatabase(&error))
+        throw std::runtime_error(error.toStdString());
+    fillCatalogue();
+    {
         GoodsWindow window;
         window.resize(1200, 700);
         window.show();
         benchmark::RegisterBenchmark("BM_QuickQuery", BM_QuickQuery, &window)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("BM_QuickQueryAllRows", BM_QuickQueryAllRows, &window)->Unit(benchmark::kMillisecond);
         benchmark::RunSpecifiedBenchmarks();
-    } catch (const DbError &e) {
-        std::fprintf(stderr, "%s\n%s\n", qPrintable(e.message()), qPrintable(e.statement()));
-        return 1;
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
     }
-    benchmark::Shutdown();
     Database::close();
-    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const auto application = [](int &count, char **args) -> std::unique_ptr<QCoreApplication> {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return std::make_unique<QApplication>(count, args);
+    };
+    return BenchMain::run(argc, argv, {.application = application, .run = runOverWindow});
 }

@@ -1,3 +1,4 @@
+#include "bench/support/benchmain.h"
 #include "client/data/db/database.h"
 #include "client/data/db/dberror.h"
 #include "client/data/db/dialect.h"
@@ -11,13 +12,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QSqlError>
 #include <QSqlQuery>
 
 #include <chrono>
 #include <cmath>
-#include <cstring>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -349,28 +348,6 @@ BENCHMARK(BM_RebuildAllStock)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond)->
 
 int main(int argc, char **argv)
 {
-    // --backend=sqlite|pg picks the database; the rest goes to Google Benchmark.
-    std::vector<char *> args;
-    for (int i = 0; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--backend=", 10) == 0)
-            qputenv("PELDA_TEST_BACKEND", argv[i] + 10);
-        else if (std::strncmp(argv[i], "--sqlite-synchronous=", 21) == 0)
-            qputenv("PELDA_BENCH_SQLITE_SYNCHRONOUS", argv[i] + 21);
-        else
-            args.push_back(argv[i]);
-    }
-    if (qEnvironmentVariableIsEmpty("PELDA_TEST_BACKEND"))
-        qputenv("PELDA_TEST_BACKEND", "sqlite");
-    int count = int(args.size());
-    QCoreApplication app(count, args.data());
-    benchmark::Initialize(&count, args.data());
-    std::printf("backend: %s\n", qPrintable(TestDb::backendName()));
-    try {
-        benchmark::RunSpecifiedBenchmarks();
-    } catch (const DbError &e) {
-        std::fprintf(stderr, "%s\n%s\n", qPrintable(e.message()), qPrintable(e.statement()));
-        return 1;
-    }
-    benchmark::Shutdown();
-    return 0;
+    // --sqlite-synchronous=NORMAL: SQLite without a disk flush per commit.
+    return BenchMain::run(argc, argv, {.envArguments = {{"--sqlite-synchronous=", "PELDA_BENCH_SQLITE_SYNCHRONOUS"}}});
 }

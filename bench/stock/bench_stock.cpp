@@ -1,5 +1,5 @@
+#include "bench/support/benchmain.h"
 #include "client/data/db/database.h"
-#include "client/data/db/dberror.h"
 #include "client/data/db/dialect.h"
 #include "client/data/db/sqlrun.h"
 #include "client/data/ledger/ledgeractions.h"
@@ -10,13 +10,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 
 #include <cstdio>
-#include <cstring>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -192,26 +190,5 @@ BENCHMARK(BM_PostOneBillWithSummaryOpen)->Unit(benchmark::kMillisecond)->Iterati
 
 int main(int argc, char **argv)
 {
-    // --backend=sqlite|pg picks the database; the rest goes to Google Benchmark.
-    std::vector<char *> args;
-    for (int i = 0; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--backend=", 10) == 0)
-            qputenv("PELDA_TEST_BACKEND", argv[i] + 10);
-        else
-            args.push_back(argv[i]);
-    }
-    if (qEnvironmentVariableIsEmpty("PELDA_TEST_BACKEND"))
-        qputenv("PELDA_TEST_BACKEND", "sqlite");
-    int count = int(args.size());
-    QCoreApplication app(count, args.data());
-    benchmark::Initialize(&count, args.data());
-    std::printf("backend: %s\n", qPrintable(TestDb::backendName()));
-    try {
-        benchmark::RunSpecifiedBenchmarks();
-    } catch (const DbError &e) {
-        std::fprintf(stderr, "%s\n%s\n", qPrintable(e.message()), qPrintable(e.statement()));
-        return 1;
-    }
-    benchmark::Shutdown();
-    return 0;
+    return BenchMain::run(argc, argv);
 }

@@ -7,7 +7,6 @@
 #include "client/data/finance/journal.h"
 #include "client/data/finance/receivables.h"
 #include "client/data/masterdata/contacts.h"
-#include "client/data/schema/schema.h"
 #include "client/finance/accountdetailwindow.h"
 #include "client/finance/accountwindow.h"
 #include "client/finance/debtwindow.h"
@@ -21,33 +20,17 @@
 #include "client/reports/engine/reportprinting.h"
 #include "client/reports/engine/reportrenderer.h"
 #include "client/reports/engine/reportrequests.h"
-#include "client/shell/appstate.h"
-#include "common/qttranslation.h"
+#include "tests/support/screenshots.h"
 
-#include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
-#include <QTemporaryDir>
 
 using namespace Qt::Literals::StringLiterals;
+using ScreenShots::shoot;
 
 namespace {
-QString g_out;
-
-void shoot(QWidget *w, const QString &name)
-{
-    w->show();
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 400)
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-    w->grab().save(QDir(g_out).filePath(name));
-}
-
 // The journal with its built-in print layout in reach, to draw the first printed page.
 class PrintedJournal : public JournalWindow
 {
@@ -70,7 +53,7 @@ void shootPrint(const QSqlDatabase &db, PrintedJournal &journal, const QString &
     QPainter painter(&page);
     renderer->paintPage(painter, 0, pxPerMm);
     painter.end();
-    page.save(QDir(g_out).filePath(name));
+    page.save(ScreenShots::shotPath(name));
 }
 
 int account(const QSqlDatabase &db, const QString &name, const QString &number, const QString &bank, const char *opening,
@@ -92,20 +75,10 @@ int account(const QSqlDatabase &db, const QString &name, const QString &number, 
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    app.setFont(QFont(u"WenQuanYi Micro Hei"_s, 9));
-    installQtChineseTranslation();
-    g_out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : u"/tmp/finance-shots"_s;
-    QDir().mkpath(g_out);
-    QTemporaryDir dir;
-    AppState::initialize(dir.path() + u"/"_s);
-    ConnectionSettings settings;
-    settings.driver = u"QSQLITE"_s;
-    settings.database = dir.filePath(u"shots.db"_s);
-    if (!Database::open(settings, nullptr, Database::MissingFile::Create))
+    ScreenShots::Session session(argc, argv, u"/tmp/finance-shots"_s);
+    if (!session.openDatabase())
         return 1;
     const QSqlDatabase db = Database::connection();
-    createFullDatabase(db);
     runBound(db, u"Insert Into UserInfo (UserName, LoginName, UserType, IsValid) Values ('王明', 'admin', 0, 1)"_s);
     currentUser().CurrentUserID = 1;
     currentUser().CurrentUserName = u"王明"_s;

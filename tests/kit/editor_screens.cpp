@@ -4,55 +4,33 @@
 #include "client/data/db/database.h"
 #include "client/data/db/sqlrun.h"
 #include "client/data/documents/billstore.h"
-#include "client/data/schema/schema.h"
-#include "client/shell/appstate.h"
 #include "client/shell/editor/billeditor.h"
 #include "client/shell/editor/goodspicker.h"
 #include "client/shell/editor/openingstockeditor.h"
 #include "client/shell/grid/datagrid.h"
 #include "client/shell/listwindow/listwindow.h"
+#include "tests/support/screenshots.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QDoubleSpinBox>
-#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QScreen>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 
 using namespace Qt::Literals::StringLiterals;
+using ScreenShots::shootScreen;
 
 namespace {
-QString g_out;
-
-void settle()
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 500)
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-}
-
-void shoot(QWidget *w, const QString &name)
-{
-    w->show();
-    w->raise();
-    w->activateWindow();
-    settle();
-    w->screen()->grabWindow(0).save(QDir(g_out).filePath(name));
-}
-
 // A menu opened by exec(): shot while it is up, then closed.
 void shootMenu(const QString &name, const std::function<void()> &open)
 {
     QTimer::singleShot(600, [name] {
-        QApplication::primaryScreen()->grabWindow(0).save(QDir(g_out).filePath(name));
+        QApplication::primaryScreen()->grabWindow(0).save(ScreenShots::shotPath(name));
         if (QWidget *popup = QApplication::activePopupWidget())
             popup->close();
     });
@@ -139,19 +117,10 @@ public:
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    app.setFont(QFont(u"WenQuanYi Micro Hei"_s, 9));
-    g_out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : u"/tmp/editor-shots"_s;
-    QDir().mkpath(g_out);
-    QTemporaryDir dir;
-    AppState::initialize(dir.path() + u"/"_s);
-    ConnectionSettings settings;
-    settings.driver = u"QSQLITE"_s;
-    settings.database = dir.filePath(u"shots.db"_s);
-    if (!Database::open(settings))
+    ScreenShots::Session session(argc, argv, u"/tmp/editor-shots"_s);
+    if (!session.openDatabase())
         return 1;
     const QSqlDatabase db = Database::connection();
-    createFullDatabase(db);
     runBound(db, u"Insert Into GoodsType (GoodsTypeName, ParentGoodsTypeID) Values ('办公用品', 0)"_s);
     runBound(db, u"Insert Into GoodsType (GoodsTypeName, ParentGoodsTypeID) Values ('书写工具', 1)"_s);
     runBound(db, u"Insert Into GoodsUnit (GoodsUnitName) Values ('支')"_s);
@@ -186,7 +155,7 @@ int main(int argc, char **argv)
     QMdiSubWindow *sub = mdi->addSubWindow(list);
     main.show();
     sub->showMaximized();
-    shoot(&main, u"billlist.png"_s);
+    shootScreen(&main, u"billlist.png"_s);
     auto *periodButton = list->findChild<QToolButton *>();
     for (QToolButton *b : list->findChildren<QToolButton *>())
         if (b->text() == u"检索(&S)"_s)
@@ -200,24 +169,24 @@ int main(int argc, char **argv)
 
     StockInEditor editor;
     editor.openBill(billId - 1);
-    shoot(&editor, u"billeditor.png"_s);
+    shootScreen(&editor, u"billeditor.png"_s);
     editor.hide();
     StockInEditor posted;
     posted.openBill(billId);
-    shoot(&posted, u"billeditor-posted.png"_s);
+    shootScreen(&posted, u"billeditor-posted.png"_s);
     posted.hide();
 
     GoodsPicker picker(GoodsPicker::Mode::Lines, u"Fm_SelectGoods"_s);
     picker.search(u"笔"_s);
     picker.goodsGrid()->view()->setCurrentIndex(picker.goodsGrid()->gridModel()->index(1, 1));
     picker.pickCurrent();
-    shoot(&picker, u"goodspicker.png"_s);
+    shootScreen(&picker, u"goodspicker.png"_s);
     picker.hide();
 
     OpeningStockEditor opening;
     opening.setGoods(2, u"钢笔"_s, u"BJ-002"_s, u"0.5mm 黑色"_s, u"F尖"_s);
     opening.amountBox()->setValue(120);
     opening.priceBox()->setValue(12.5);
-    shoot(&opening, u"openingstock.png"_s);
+    shootScreen(&opening, u"openingstock.png"_s);
     return 0;
 }

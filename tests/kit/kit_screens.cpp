@@ -2,7 +2,6 @@
 // small SQLite database and saves each as a PNG into the folder given.
 #include "client/data/db/database.h"
 #include "client/data/db/sqlrun.h"
-#include "client/data/schema/schema.h"
 #include "tests/kit/storagedemolist.h"
 #include "client/reports/designer/layoutcanvas.h"
 #include "client/reports/designer/reportdesign.h"
@@ -10,61 +9,28 @@
 #include "client/reports/engine/reportprinting.h"
 #include "client/reports/engine/reportrenderer.h"
 #include "client/reports/preview/reportpreview.h"
-#include "client/shell/appstate.h"
 #include "client/shell/grid/datagrid.h"
-#include "common/qttranslation.h"
+#include "tests/support/screenshots.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QComboBox>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
-#include <QScreen>
 #include <QSqlQueryModel>
-#include <QTemporaryDir>
 #include <QTimer>
 
 using namespace Qt::Literals::StringLiterals;
-
-namespace {
-QString g_out;
-
-void shoot(QWidget *w, const QString &name)
-{
-    w->show();
-    w->raise();
-    w->activateWindow();
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 600)
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-    QPixmap shot = w->screen()->grabWindow(0);
-    if (shot.isNull() || !w->isWindow())
-        shot = w->grab();
-    shot.save(QDir(g_out).filePath(name));
-}
-} // namespace
+using ScreenShots::shootScreen;
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    app.setFont(QFont(u"WenQuanYi Micro Hei"_s, 9));
-    installQtChineseTranslation();
-    g_out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : u"/tmp/kit-shots"_s;
-    QDir().mkpath(g_out);
-    QTemporaryDir dir;
-    AppState::initialize(dir.path() + u"/"_s);
-    ConnectionSettings settings;
-    settings.driver = u"QSQLITE"_s;
-    settings.database = dir.filePath(u"shots.db"_s);
-    if (!Database::open(settings, nullptr, Database::MissingFile::Create))
+    ScreenShots::Session session(argc, argv, u"/tmp/kit-shots"_s);
+    if (!session.openDatabase())
         return 1;
     const QSqlDatabase db = Database::connection();
-    createFullDatabase(db);
     runBound(db, u"Update CompanyInfo Set ShortName=:n"_s, {{u":n"_s, u"岚溪贸易有限公司"_s}});
     const QStringList cities = {u"北京"_s, u"上海"_s, u"广州"_s, u"深圳"_s, u"杭州"_s, u"南京"_s, u"成都"_s, u"武汉"_s};
     for (int i = 1; i <= 48; ++i)
@@ -83,7 +49,7 @@ int main(int argc, char **argv)
     sub->setAttribute(Qt::WA_DeleteOnClose);
     main.show();
     sub->showMaximized();
-    shoot(&main, u"listwindow.png"_s);
+    shootScreen(&main, u"listwindow.png"_s);
 
     PrintRequest request;
     request.typeId = StorageDemoList::ReportTypeId;
@@ -97,7 +63,7 @@ int main(int argc, char **argv)
     {
         ReportPreview preview(ReportPrinting::prepare(db, request), &main);
         preview.resize(1280, 800);
-        shoot(&preview, u"preview.png"_s);
+        shootScreen(&preview, u"preview.png"_s);
     }
     DesignRequest design;
     design.typeId = request.typeId;
@@ -113,14 +79,14 @@ int main(int argc, char **argv)
                 editor->resize(1280, 800);
                 if (auto *e = qobject_cast<ReportEditor *>(editor))
                     e->canvas()->select(2, 1);
-                shoot(editor, u"editor.png"_s);
+                shootScreen(editor, u"editor.png"_s);
                 // The refusal when the page is turned under a band too tall for it.
                 if (auto *e = qobject_cast<ReportEditor *>(editor)) {
                     e->canvas()->mutableLayout().band(BandKind::Detail)->height = 250;
                     e->canvas()->select(-1, -1);
                     QTimer::singleShot(300, [] {
                         if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                            shoot(box, u"designer-refusal.png"_s);
+                            shootScreen(box, u"designer-refusal.png"_s);
                             box->accept();
                         }
                     });
@@ -135,13 +101,13 @@ int main(int argc, char **argv)
         designer.copyAdd();
         designer.setAsDefault();
         designer.move(200, 150);
-        shoot(&designer, u"designer.png"_s);
+        shootScreen(&designer, u"designer.png"_s);
     }
     {
         QMessageBox question(QMessageBox::Question, main.windowTitle(), u"您确信要删除当前记录吗？"_s,
                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Ok | QMessageBox::Cancel, &main);
         question.move(500, 300);
-        shoot(&question, u"messagebox.png"_s);
+        shootScreen(&question, u"messagebox.png"_s);
     }
     Database::close();
     return 0;

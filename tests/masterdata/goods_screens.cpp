@@ -3,47 +3,26 @@
 #include "client/data/db/database.h"
 #include "client/data/db/sqlrun.h"
 #include "client/data/goods/goodscatalogue.h"
-#include "client/data/schema/schema.h"
 #include "client/goods/fm_goodsinfo.h"
 #include "client/goods/fm_goodssearch.h"
 #include "client/goods/fm_goodsset.h"
 #include "client/goods/fm_salepriceset.h"
 #include "client/goods/goodspicturepage.h"
 #include "client/goods/goodswindow.h"
-#include "client/shell/appstate.h"
 #include "client/shell/listwindow/treepanel.h"
 #include "client/shell/grid/tabletree.h"
-#include "common/qttranslation.h"
+#include "tests/support/screenshots.h"
 
-#include <QApplication>
 #include <QBuffer>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
 using namespace Qt::Literals::StringLiterals;
+using ScreenShots::shoot;
 
 namespace {
-QString g_out;
-
-void settle()
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 400)
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-}
-
-void shoot(QWidget *w, const QString &name)
-{
-    w->show();
-    settle();
-    w->grab().save(QDir(g_out).filePath(name));
-}
-
 // A made-up product photo: a gradient with a pencil drawn on it.
 QByteArray picture(const QColor &colour, QSize size, const char *format)
 {
@@ -75,20 +54,10 @@ QByteArray picture(const QColor &colour, QSize size, const char *format)
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    app.setFont(QFont(u"WenQuanYi Micro Hei"_s, 9));
-    installQtChineseTranslation();
-    g_out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : u"/tmp/goods-shots"_s;
-    QDir().mkpath(g_out);
-    QTemporaryDir dir;
-    AppState::initialize(dir.path() + u"/"_s);
-    ConnectionSettings settings;
-    settings.driver = u"QSQLITE"_s;
-    settings.database = dir.filePath(u"shots.db"_s);
-    if (!Database::open(settings, nullptr, Database::MissingFile::Create))
+    ScreenShots::Session session(argc, argv, u"/tmp/goods-shots"_s);
+    if (!session.openDatabase())
         return 1;
     const QSqlDatabase db = Database::connection();
-    createFullDatabase(db);
     GoodsCatalogue::ensureCatalogueDefaults(db);
     runBound(db, u"Update GoodsType Set GoodsTypeName='办公用品'"_s);
     const int office = queryScalar(db, u"Select Min(GoodsTypeID) From GoodsType"_s).toInt();

@@ -3,55 +3,23 @@
 #include "client/data/db/database.h"
 #include "client/data/goods/goodscatalogue.h"
 #include "client/data/goods/goodsunits.h"
-#include "client/data/schema/schema.h"
 #include "client/goods/tools/fm_fieldnames.h"
 #include "client/goods/tools/fm_goodmapfield.h"
 #include "client/goods/tools/fm_goodsunit.h"
 #include "client/goods/tools/fm_goodsunite.h"
-#include "client/shell/appstate.h"
-#include "common/qttranslation.h"
+#include "tests/support/screenshots.h"
 
-#include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QTemporaryDir>
 
 using namespace Qt::Literals::StringLiterals;
-
-namespace {
-QString g_out;
-
-void shoot(QWidget *w, const QString &name)
-{
-    w->show();
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 400)
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-    w->grab().save(QDir(g_out).filePath(name));
-}
-} // namespace
+using ScreenShots::shoot;
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    app.setFont(QFont(u"WenQuanYi Micro Hei"_s, 9));
-    installQtChineseTranslation();
-    g_out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : u"/tmp/goodstools-shots"_s;
+    ScreenShots::Session session(argc, argv, u"/tmp/goodstools-shots"_s);
     const QString workbook = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
-    QDir().mkpath(g_out);
-    QTemporaryDir dir;
-    AppState::initialize(dir.path() + u"/"_s);
-    ConnectionSettings settings;
-    settings.driver = u"QSQLITE"_s;
-    settings.database = dir.filePath(u"shots.db"_s);
-    QString error;
-    if (!Database::open(settings, &error, Database::MissingFile::Create)) {
-        qWarning("%s", qPrintable(error));
+    if (!session.openDatabase())
         return 1;
-    }
     const QSqlDatabase db = Database::connection();
-    createFullDatabase(db);
     GoodsCatalogue::ensureCatalogueDefaults(db);
     const int type = GoodsCatalogue::addCategory(db, 0, u"电子配件"_s);
     const int unit = GoodsUnits::FindOrAddGoodsUnit(db, u"个"_s);

@@ -4,7 +4,6 @@
 #include "client/data/db/sqlrun.h"
 #include "client/data/masterdata/contacts.h"
 #include "client/data/masterdata/masterrecords.h"
-#include "client/data/schema/schema.h"
 #include "client/masterdata/contactwindow.h"
 #include "client/masterdata/deptwindow.h"
 #include "client/masterdata/fm_customeredit.h"
@@ -19,53 +18,22 @@
 #include "client/members/fm_scoreconsume.h"
 #include "client/members/memberwindow.h"
 #include "client/members/scorechangewindow.h"
-#include "client/shell/appstate.h"
-#include "common/qttranslation.h"
+#include "tests/support/screenshots.h"
 
-#include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QSqlQueryModel>
-#include <QTemporaryDir>
 
 using namespace Qt::Literals::StringLiterals;
-
-namespace {
-QString g_out;
-
-void shoot(QWidget *w, const QString &name)
-{
-    w->show();
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 400)
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-    w->grab().save(QDir(g_out).filePath(name));
-}
-} // namespace
+using ScreenShots::shoot;
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    app.setFont(QFont(u"WenQuanYi Micro Hei"_s, 9));
-    installQtChineseTranslation();
-    g_out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : u"/tmp/masterdata-shots"_s;
-    QDir().mkpath(g_out);
-    QTemporaryDir dir;
-    AppState::initialize(dir.path() + u"/"_s);
-    ConnectionSettings settings;
-    settings.driver = u"QSQLITE"_s;
-    settings.database = dir.filePath(u"shots.db"_s);
-    QString error;
-    if (!Database::open(settings, &error, Database::MissingFile::Create)) {
-        fprintf(stderr, "%s\n", qPrintable(error));
+    ScreenShots::Session session(argc, argv, u"/tmp/masterdata-shots"_s);
+    if (!session.openDatabase())
         return 1;
-    }
     const QSqlDatabase db = Database::connection();
-    createFullDatabase(db);
     for (const auto &[name, code, remark] : QList<std::tuple<QString, QString, QString>>{
              {u"北京总仓"_s, u"CK001"_s, u"常温库"_s}, {u"上海分仓"_s, u"CK002"_s, u"冷藏库，需每日检查温度"_s},
              {u"广州门店仓"_s, u"CK003"_s, QString()}})

@@ -4,38 +4,21 @@
 #include "client/data/db/database.h"
 #include "client/data/db/sqlrun.h"
 #include "client/data/ledger/ledgeractions.h"
-#include "client/data/schema/schema.h"
-#include "client/shell/appstate.h"
 #include "client/stock/goodsstockwindow.h"
 #include "client/stock/stockbatchwindow.h"
 #include "client/stock/stockchangedialog.h"
 #include "client/stock/stockdetaildialog.h"
 #include "client/stock/stockforewarnwindow.h"
 #include "client/stock/stockplandialog.h"
-#include "common/qttranslation.h"
 #include "tests/data/ledger/ledgerfixture.h"
+#include "tests/support/screenshots.h"
 
-#include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QTabWidget>
-#include <QTemporaryDir>
 
 using namespace Qt::Literals::StringLiterals;
+using ScreenShots::shoot;
 
 namespace {
-QString g_out;
-
-void shoot(QWidget *w, const QString &name)
-{
-    w->show();
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 400)
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-    w->grab().save(QDir(g_out).filePath(name));
-}
-
 int goods(const QString &name, const QString &code, const QString &spec, double lower, double top, double sale)
 {
     return insertReturningKey(Database::connection(),
@@ -49,23 +32,10 @@ int goods(const QString &name, const QString &code, const QString &spec, double 
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    app.setFont(QFont(u"WenQuanYi Micro Hei"_s, 9));
-    installQtChineseTranslation();
-    g_out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : u"/tmp/stock-shots"_s;
-    QDir().mkpath(g_out);
-    QTemporaryDir dir;
-    AppState::initialize(dir.path() + u"/"_s);
-    ConnectionSettings settings;
-    settings.driver = u"QSQLITE"_s;
-    settings.database = dir.filePath(u"shots.db"_s);
-    QString error;
-    if (!Database::open(settings, &error, Database::MissingFile::Create)) {
-        qWarning("%s", qPrintable(error));
+    ScreenShots::Session session(argc, argv, u"/tmp/stock-shots"_s);
+    if (!session.openDatabase())
         return 1;
-    }
     const QSqlDatabase db = Database::connection();
-    createFullDatabase(db);
     currentUser().CurrentUserID = 1;
     currentUser().CurrentUserType = 0;
     currentUser().LoggedIn = true;
