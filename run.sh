@@ -18,6 +18,9 @@ DB="$DEMO/pelda-demo.db"
 if [ ! -s "$DB" ]; then
   "$BUILD/admin/pelda-admin" --db "Driver=QSQLITE;Database=$DB" init-db 2>/dev/null || touch "$DB"
   "$BUILD/admin/pelda-admin" --db "Driver=QSQLITE;Database=$DB" demo-data 2>/dev/null || true
+  # Take the first demo purchase into stock so the stock views have figures; the second
+  # stays unposted to show a bill waiting for posting.
+  "$BUILD/admin/pelda-admin" --db "Driver=QSQLITE;Database=$DB" post-stock-bill 1 2>/dev/null || true
 fi
 
 SERVER_INI="$DEMO/PeldaServer.ini"
