@@ -114,10 +114,13 @@ void BM_FloorBackDatedEntry(benchmark::State &state)
 void BM_PostingWithPayment(benchmark::State &state)
 {
     freshJournal();
+    int number = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        // Bill numbers are unique: each round takes the next one.
         exec(u"Insert Into StockBill (StockBillCode, StockTypeID, StorageID, IsSent, IsCancelImport, StockDate, ShouldPay, "
-             "RealPay, AccountID, ProviderID) Values ('RK-B', 1, 1, 0, 0, '2026-06-01', 500, 200, 2, 1)"_s);
+             "RealPay, AccountID, ProviderID) Values ('RK-B"_s + QString::number(++number)
+             + u"', 1, 1, 0, 0, '2026-06-01', 500, 200, 2, 1)"_s);
         const int bill = queryScalar(db(), u"Select Max(StockBillID) From StockBill"_s).toInt();
         exec(u"Insert Into StockDetail (StockBillID, GoodsID, StorageID, Amount, UnitPrice) Select "_s + QString::number(bill)
              + u", n, 1, 5, 10 From Nums Where n <= 10"_s);
