@@ -148,7 +148,7 @@ int main(int argc, char **argv)
     ConnectionSettings settings;
     settings.driver = u"QSQLITE"_s;
     settings.database = dir.filePath(u"shots.db"_s);
-    if (!Database::open(settings))
+    if (!Database::open(settings, nullptr, Database::MissingFile::Create))
         return 1;
     const QSqlDatabase db = Database::connection();
     createFullDatabase(db);
