@@ -9,8 +9,10 @@
 #include "client/shell/editor/goodspicker.h"
 #include "client/shell/editor/openingstockeditor.h"
 #include "client/shell/grid/datagrid.h"
+#include "client/shell/grid/tabletree.h"
 #include "client/shell/listwindow/listwindow.h"
 #include "client/shell/listwindow/perioddialog.h"
+#include "client/shell/listwindow/treepanel.h"
 #include "tests/mainwindow/shelltestsupport.h"
 
 #include <QAction>
@@ -110,6 +112,7 @@ private Q_SLOTS:
     void addModeKeepsLinesUntilSaved();
     void editModeWritesEachLine();
     void postedBillRefusesEditorPickerAndRoutine();
+    void pickerCategoryListsItsOwnGoods();
     void openingStockEditorSavesAndRefuses();
     void listCommandsFollowTheRow();
     void listReloadsOncePerAction();
@@ -257,6 +260,38 @@ void TestKitWindows::postedBillRefusesEditorPickerAndRoutine()
     QVERIFY(again.isClosed());
     QVERIFY(!(again.lineGrid()->gridModel()->flags(again.lineGrid()->gridModel()->index(0, 2)) & Qt::ItemIsEditable));
     QVERIFY(!again.fieldWidget(u"StorageID"_s)->isEnabled());
+}
+
+void TestKitWindows::pickerCategoryListsItsOwnGoods()
+{
+    // 文具 gets a sub-category with a goods of its own.
+    runBound(db(), u"Insert Into GoodsType (GoodsTypeName, ParentGoodsTypeID) Values ('墨类', 1)"_s);
+    const int sub = queryScalar(db(), u"Select GoodsTypeID From GoodsType Where GoodsTypeName='墨类'"_s).toInt();
+    runBound(db(), u"Insert Into GoodsInfo (GoodsName, GoodCode, GoodsTypeID, IsValid) Values ('碳素墨水', 'I2', :t, 1)"_s,
+             {{u":t"_s, sub}});
+    WriteLocalSetting(u"System"_s, u"DisplaySubType"_s, u"1"_s); // the catalogue window's choice only
+    GoodsPicker picker(GoodsPicker::Mode::Single, u"Fm_SelectSingelGood"_s);
+    const auto listed = [&picker] {
+        QStringList names;
+        GridModel *g = picker.goodsGrid()->gridModel();
+        for (int r = 0; r < g->rowCount(); ++r)
+            names << g->value(r, u"GoodsName"_s).toString();
+        return names;
+    };
+    const QAbstractItemModel *tree = picker.categories()->tree()->model();
+    QCOMPARE(tree->rowCount(), 1);
+    const QModelIndex top = tree->index(0, 0);
+    QCOMPARE(top.data().toString(), u"文具"_s);
+    QCOMPARE(tree->index(0, 0, top).data().toString(), u"墨类"_s);
+    QVERIFY(picker.categories()->tree()->isExpanded(top));
+
+    // The picker opens on the first category; a parent lists its own goods, never those of
+    // its sub-categories.
+    QCOMPARE(picker.categories()->currentId(), 1);
+    QCOMPARE(listed(), (QStringList{u"钢笔"_s, u"墨水"_s}));
+    QVERIFY(picker.categories()->selectKey(sub));
+    QCOMPARE(listed(), QStringList{u"碳素墨水"_s});
+    WriteLocalSetting(u"System"_s, u"DisplaySubType"_s, u"0"_s);
 }
 
 void TestKitWindows::openingStockEditorSavesAndRefuses()

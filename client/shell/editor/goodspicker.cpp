@@ -7,9 +7,9 @@
 #include "client/shell/appstate.h"
 #include "client/shell/grid/datagrid.h"
 #include "client/shell/grid/setupgrid.h"
-#include "client/shell/grid/tabletree.h"
 #include "client/shell/helpers/dataaction.h"
 #include "client/shell/helpers/shellmessages.h"
+#include "client/shell/listwindow/treepanel.h"
 
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
@@ -53,8 +53,8 @@ GoodsPicker::GoodsPicker(Mode mode, const QString &formName, QWidget *parent)
     find->setAutoDefault(false);
     keyRow->addWidget(find);
     leftLayout->addLayout(keyRow);
-    m_tree = new TableTree(left);
-    m_tree->setHeading(u"商品分类"_s);
+    m_tree = new TreePanel(u"商品分类"_s, left);
+    m_tree->setSource(goodsCategorySource());
     leftLayout->addWidget(m_tree, 1);
 
     auto *goodsBox = new QGroupBox(u"商品列表(双击选择添加商品)"_s, this);
@@ -134,7 +134,7 @@ GoodsPicker::GoodsPicker(Mode mode, const QString &formName, QWidget *parent)
     connect(buttons, &QDialogButtonBox::rejected, this, &GoodsPicker::reject);
     outer->addWidget(buttons);
 
-    connect(m_tree, &TableTree::currentKeyChanged, this, &GoodsPicker::showCategory);
+    connect(m_tree, &TreePanel::currentIdChanged, this, &GoodsPicker::showCategory);
     connect(find, &QPushButton::clicked, this, [this] { search(m_keyword->text()); });
     connect(m_keyword, &QLineEdit::returnPressed, this, [this] { search(m_keyword->text()); });
     connect(m_goods, &DataGrid::rowActivated, this, [this] {
@@ -147,10 +147,10 @@ GoodsPicker::GoodsPicker(Mode mode, const QString &formName, QWidget *parent)
         SetupGrid(m_goods);
         if (m_selected)
             SetupGrid(m_selected);
-        loadCategories();
     } catch (const DbError &error) {
         ShellMessages::dbError(this, error);
     }
+    m_tree->reload(-1);
 }
 
 GoodsPicker::~GoodsPicker()
@@ -160,14 +160,7 @@ GoodsPicker::~GoodsPicker()
         m_selected->saveLayout();
 }
 
-void GoodsPicker::loadCategories()
-{
-    m_tree->load(Database::connection(), u"Select GoodsTypeID, ParentGoodsTypeID, GoodsTypeName From GoodsType Order By GoodsTypeID"_s,
-                 u"GoodsTypeID"_s, u"ParentGoodsTypeID"_s, u"GoodsTypeName"_s);
-    m_tree->expandAll();
-}
-
-void GoodsPicker::showCategory(const QVariant &goodsTypeId)
+void GoodsPicker::showCategory(int goodsTypeId)
 {
     try {
         m_goodsModel->setQuery(runBound(Database::connection(), GoodsBase + u" And A.GoodsTypeID=:type Order By A.GoodsID"_s,

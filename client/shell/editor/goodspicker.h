@@ -8,7 +8,7 @@ class DataGrid;
 class QDoubleSpinBox;
 class QLineEdit;
 class QSqlQueryModel;
-class TableTree;
+class TreePanel;
 
 // Picks goods from the catalogue: the category tree "商品分类" with the keyword box
 // "关键字" on the left, the goods of the category or keyword on the right. With a quantity
@@ -33,14 +33,15 @@ public:
     // Lines mode: where the picked lines go on "确定(&O)".
     void setTarget(BillLineModel *lines) { m_target = lines; }
 
-    void showCategory(const QVariant &goodsTypeId);
+    // The goods filed directly under the category (not those of its sub-categories).
+    void showCategory(int goodsTypeId);
     void search(const QString &keyword);
     // Adds the current goods of the list to the selected lines (lines mode), or chooses it.
     bool pickCurrent();
     QList<QVariantMap> pickedLines() const;
     Goods chosen() const { return m_chosen; }
 
-    TableTree *categories() const { return m_tree; }
+    TreePanel *categories() const { return m_tree; }
     DataGrid *goodsGrid() const { return m_goods; }
     DataGrid *selectedGrid() const { return m_selected; }
     QDoubleSpinBox *quantityBox() const { return m_quantity; }
@@ -50,10 +51,8 @@ public Q_SLOTS:
     void accept() override;
 
 private:
-    void loadCategories();
-
     Mode m_mode;
-    TableTree *m_tree = nullptr;
+    TreePanel *m_tree = nullptr;
     QLineEdit *m_keyword = nullptr;
     DataGrid *m_goods = nullptr;
     QSqlQueryModel *m_goodsModel = nullptr;

@@ -67,26 +67,29 @@ void TableTree::load(const QSqlDatabase &db, const QString &statement, const QSt
                      const QString &parentField, const QString &textField, const QVariant &rootValue,
                      const QVariantMap &values)
 {
-    struct Row { QVariant key, parent; QString text; };
-    QList<Row> rows;
+    QList<Node> rows;
     QSqlQuery q = runForward(db, statement, values);
     while (q.next())
         rows.append({q.value(keyField), q.value(parentField), q.value(textField).toString()});
+    setNodes(rows, rootValue);
+}
 
+void TableTree::setNodes(const QList<Node> &nodes, const QVariant &rootValue)
+{
     const QString heading = m_model->horizontalHeaderItem(0) ? m_model->horizontalHeaderItem(0)->text() : QString();
     m_model->clear();
     if (!heading.isEmpty())
         m_model->setHorizontalHeaderLabels({heading});
     QHash<QString, QStandardItem *> byKey;
-    for (const Row &r : rows) {
+    for (const Node &r : nodes) {
         auto *item = new QStandardItem(r.text);
         item->setData(r.key, KeyRole);
         item->setData(r.text, OldTextRole);
         byKey.insert(r.key.toString(), item);
     }
-    // Parents first is not guaranteed by the statement: attach in a second pass, and
+    // Parents first is not guaranteed by the rows: attach in a second pass, and
     // guard against a row that (through a loop of parents) would hang below itself.
-    for (const Row &r : rows) {
+    for (const Node &r : nodes) {
         QStandardItem *item = byKey.value(r.key.toString());
         QStandardItem *parent = r.parent.toString() == rootValue.toString() ? nullptr : byKey.value(r.parent.toString());
         for (QStandardItem *p = parent; p; p = byKey.value(p->data(Qt::UserRole + 2).toString())) {

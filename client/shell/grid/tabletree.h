@@ -13,12 +13,21 @@ class TableTree : public QTreeView
 {
     Q_OBJECT
 public:
+    // One row of the table: its key, the key of its parent and its text.
+    struct Node
+    {
+        QVariant key, parent;
+        QString text;
+    };
+
     explicit TableTree(QWidget *parent = nullptr);
 
     // Runs the statement (values bound) and builds the tree. Throws DbError.
     void load(const QSqlDatabase &db, const QString &statement, const QString &keyField,
               const QString &parentField, const QString &textField, const QVariant &rootValue = 0,
               const QVariantMap &values = {});
+    // Builds the tree from rows already read (a data module's own read of the table).
+    void setNodes(const QList<Node> &nodes, const QVariant &rootValue = 0);
     void setHeading(const QString &heading);
 
     QVariant currentKey() const;

@@ -2,6 +2,7 @@
 
 #include "client/data/db/database.h"
 #include "client/data/db/refusal.h"
+#include "client/data/goods/goodscatalogue.h"
 #include "client/shell/grid/tabletree.h"
 #include "client/shell/helpers/shellmessages.h"
 
@@ -16,8 +17,14 @@ using namespace Qt::Literals::StringLiterals;
 
 TreeSource goodsCategorySource()
 {
-    return {u"Select GoodsTypeID, ParentGoodsTypeID, GoodsTypeName From GoodsType Order By GoodsTypeID"_s,
-            u"GoodsTypeID"_s, u"ParentGoodsTypeID"_s, u"GoodsTypeName"_s};
+    TreeSource source;
+    source.read = [](const QSqlDatabase &db) {
+        QList<TableTree::Node> nodes;
+        for (const GoodsCatalogue::Category &c : GoodsCatalogue::loadCategories(db))
+            nodes.append({c.goodsTypeId, c.parentGoodsTypeId, c.goodsTypeName});
+        return nodes;
+    };
+    return source;
 }
 
 TreePanel::TreePanel(const QString &caption, QWidget *parent)
@@ -61,8 +68,11 @@ void TreePanel::reload(int expandDepth)
     // One signal for the node finally current, not one per step of the rebuild.
     QSignalBlocker quiet(m_tree);
     try {
-        m_tree->load(Database::connection(), m_source.statement, m_source.keyField, m_source.parentField,
-                     m_source.textField, m_source.rootValue, m_source.values);
+        if (m_source.read)
+            m_tree->setNodes(m_source.read(Database::connection()), m_source.rootValue);
+        else
+            m_tree->load(Database::connection(), m_source.statement, m_source.keyField, m_source.parentField,
+                         m_source.textField, m_source.rootValue, m_source.values);
     } catch (const DbError &failure) {
         ShellMessages::dbError(this, failure);
     }

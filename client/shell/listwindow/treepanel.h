@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/shell/grid/tabletree.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
@@ -12,10 +14,10 @@ class QAction;
 class QHBoxLayout;
 class QLabel;
 class QToolButton;
-class TableTree;
 
 // Where a tree's nodes come from: a statement (values bound) and its key, parent and text
-// columns; rows whose parent is `rootValue` are top-level nodes.
+// columns, or, where the data module reads the table itself, its `read`; rows whose parent
+// is `rootValue` are top-level nodes.
 struct TreeSource
 {
     QString statement;
@@ -24,9 +26,11 @@ struct TreeSource
     QString textField;
     QVariant rootValue = 0;
     QVariantMap values;
+    std::function<QList<TableTree::Node>(const QSqlDatabase &db)> read; // throws DbError
 };
 
-// The goods categories (GoodsType), for the catalogue and the goods pickers.
+// The goods categories (GoodsType) as the goods catalogue reads them, for the catalogue
+// window and the goods pickers.
 TreeSource goodsCategorySource();
 
 // The side piece of a list window that groups its rows in a tree (goods categories,
