@@ -336,6 +336,9 @@ void TestMasterData::memberFlagsFollowMembers()
     QCOMPARE(QueryScalarText(db(), u"Select ContractPhone From MemberInfo Where CustomerID=:id"_s, {{u":id"_s, plain}}),
              u"13900000000"_s);
     QCOMPARE(QueryScalarText(db(), u"Select IsMember From CustomerInfo Where CustomerID=:id"_s, {{u":id"_s, plain}}), u"1"_s);
+    // The new member starts at zero points rather than with empty totals.
+    QCOMPARE(count(u"Select Count(*) From MemberInfo Where CustomerID=:id And InitScore=0 And IncomeScore=0 "
+                   "And PayoutScore=0 And ScoreSum=0"_s, {{u":id"_s, plain}}), 1);
 }
 
 void TestMasterData::groupRules()

@@ -110,8 +110,10 @@ int saveContact(const QSqlDatabase &db, int kind, int groupId, const QVariantMap
         QString phone = valueOf(values, u"MobilePhone"_s).toString();
         if (phone.isEmpty())
             phone = valueOf(values, u"ContactPhone"_s).toString();
-        runBound(db, uR"(Insert Into MemberInfo (AddDate, CustomerID, ContractPhone, Address)
-            Values (:date, :id, :phone, :address))"_s,
+        // A new member starts at zero points, so the member list shows figures, not blanks.
+        runBound(db, uR"(Insert Into MemberInfo (AddDate, CustomerID, ContractPhone, Address,
+                InitScore, IncomeScore, PayoutScore, ScoreSum)
+            Values (:date, :id, :phone, :address, 0, 0, 0, 0))"_s,
                  {{u":date"_s, QDate::currentDate()}, {u":id"_s, id}, {u":phone"_s, phone.left(20)},
                   {u":address"_s, textOrNull(valueOf(values, u"Address"_s))}});
         runBound(db, u"Update CustomerInfo Set IsMember='1' Where CustomerID=:id"_s, {{u":id"_s, id}});
