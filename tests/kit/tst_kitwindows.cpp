@@ -185,6 +185,9 @@ void TestKitWindows::addModeKeepsLinesUntilSaved()
 
     GoodsPicker picker(GoodsPicker::Mode::Lines, u"Fm_SelectGoods"_s);
     picker.setTarget(editor.lines());
+    // Codes and pinyin initials match whatever the case, on both back ends.
+    picker.search(u"p1"_s);
+    QCOMPARE(picker.goodsGrid()->gridModel()->rowCount(), 1);
     picker.search(u"笔"_s);
     picker.goodsGrid()->view()->setCurrentIndex(picker.goodsGrid()->gridModel()->index(0, 1));
     picker.quantityBox()->setValue(4);

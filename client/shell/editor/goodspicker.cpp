@@ -2,6 +2,7 @@
 
 #include "client/data/db/database.h"
 #include "client/data/db/dberror.h"
+#include "client/data/db/dialect.h"
 #include "client/data/db/sqlrun.h"
 #include "client/data/documents/billlinemodel.h"
 #include "client/shell/appstate.h"
@@ -174,9 +175,13 @@ void GoodsPicker::search(const QString &keyword)
 {
     const QString key = keyword.trimmed();
     try {
-        m_goodsModel->setQuery(runBound(Database::connection(),
-                                        GoodsBase + u" And ((A.GoodsName Like :k) Or (A.Spec Like :k2) Or (A.GoodCode Like :k3)"
-                                                    u" Or (A.PY Like :k4)) Order By A.GoodsID"_s,
+        // Pinyin initials typed in lower case must match on both back ends.
+        const QSqlDatabase db = Database::connection();
+        const QString like = u' ' + Dialect::likeIgnoringCase(db) + u' ';
+        m_goodsModel->setQuery(runBound(db,
+                                        GoodsBase + u" And ((A.GoodsName"_s + like + u":k) Or (A.Spec"_s + like
+                                            + u":k2) Or (A.GoodCode"_s + like + u":k3) Or (A.PY"_s + like
+                                            + u":k4)) Order By A.GoodsID"_s,
                                         {{u":k"_s, QString(u'%' + key + u'%')}, {u":k2"_s, QString(u'%' + key + u'%')},
                                          {u":k3"_s, QString(u'%' + key + u'%')}, {u":k4"_s, QString(u'%' + key + u'%')}}));
     } catch (const DbError &error) {
