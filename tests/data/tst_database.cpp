@@ -250,6 +250,26 @@ void TestDatabase::keptStatementsServeEveryCall()
     QCOMPARE(queryScalar(db(), qty, {{u":n"_s, u"c"_s}}).toDouble(), 1.5);
     QCOMPARE(queryScalar(db(), qty, {{u":n"_s, u"b"_s}}).toDouble(), 2.5);
     QVERIFY(queryScalar(db(), qty, {{u":n"_s, u"a"_s}}).isNull());
+    // Money read exactly keeps its own statement: the same text read as doubles elsewhere
+    // neither takes its exact text nor hands it doubles, in either order.
+    runBound(db(), u"Update Item Set Price = :p Where Name = :n"_s, {{u":p"_s, u"0.1235"_s}, {u":n"_s, u"b"_s}});
+    const QString price = u"Select Price From Item Where Name = :n"_s;
+    const auto exactPrice = [&] {
+        QSqlQuery q = runPreparedExact(db(), price, {{u":n"_s, u"b"_s}});
+        const QVariant value = q.next() ? q.value(0) : QVariant();
+        q.finish();
+        return value;
+    };
+    for (int round = 0; round < 2; ++round) {
+        const QVariant exact = exactPrice();
+        const QVariant plain = queryScalar(db(), price, {{u":n"_s, u"b"_s}});
+        QCOMPARE(plain.metaType().id(), int(QMetaType::Double));
+        QCOMPARE(plain.toDouble(), 0.1235);
+        if (Dialect::isPostgres(db()))
+            QCOMPARE(exact.toString(), u"0.1235"_s);
+        else
+            QCOMPARE(exact.toDouble(), 0.1235);
+    }
     const int first = insertReturningKey(db(), insert, u"ItemID"_s, {{u":n"_s, u"e"_s}, {u":q"_s, 3.0}});
     const int second = insertReturningKey(db(), insert, u"ItemID"_s, {{u":n"_s, u"f"_s}, {u":q"_s, 4.0}});
     QVERIFY(first > 0 && second > first);

@@ -33,7 +33,7 @@ QHash<QString, KeptStatements> &keptStatements()
 // the dropped statements keeps it working.
 constexpr qsizetype MaxKept = 400;
 
-std::shared_ptr<QSqlQuery> kept(const QSqlDatabase &db, const QString &sql)
+std::shared_ptr<QSqlQuery> kept(const QSqlDatabase &db, const QString &sql, bool exact = false)
 {
     KeptStatements &statements = keptStatements()[db.connectionName()];
     if (statements.driver.isNull() || statements.driver != db.driver()) {
@@ -42,21 +42,25 @@ std::shared_ptr<QSqlQuery> kept(const QSqlDatabase &db, const QString &sql)
             new std::shared_ptr<QSqlQuery>(std::move(statement));
         statements = KeptStatements{db.driver(), {}};
     }
-    if (const auto found = statements.bySql.constFind(sql); found != statements.bySql.cend())
+    // How numbers are read belongs to the statement: an exact one is kept under its own key.
+    const QString key = exact ? QLatin1String("exact:") + sql : sql;
+    if (const auto found = statements.bySql.constFind(key); found != statements.bySql.cend())
         return *found;
     auto made = std::make_shared<QSqlQuery>(db);
     made->setForwardOnly(true);
+    if (exact)
+        made->setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!made->prepare(sql))
         throw DbError(made->lastError(), sql);
     if (statements.bySql.size() >= MaxKept)
         statements.bySql.clear();
-    statements.bySql.insert(sql, made);
+    statements.bySql.insert(key, made);
     return made;
 }
 
-QSqlQuery execKept(const QSqlDatabase &db, const QString &sql, const QVariantMap &values)
+QSqlQuery execKept(const QSqlDatabase &db, const QString &sql, const QVariantMap &values, bool exact = false)
 {
-    const std::shared_ptr<QSqlQuery> query = kept(db, sql);
+    const std::shared_ptr<QSqlQuery> query = kept(db, sql, exact);
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         query->bindValue(it.key(), it.value());
     if (!query->exec())
@@ -107,6 +111,11 @@ QSqlQuery keptStatement(const QSqlDatabase &db, const QString &sql)
 QSqlQuery runPrepared(const QSqlDatabase &db, const QString &sql, const QVariantMap &values)
 {
     return execKept(db, sql, values);
+}
+
+QSqlQuery runPreparedExact(const QSqlDatabase &db, const QString &sql, const QVariantMap &values)
+{
+    return execKept(db, sql, values, true);
 }
 
 namespace {

@@ -16,6 +16,9 @@ QSqlQuery runForward(const QSqlDatabase &db, const QString &sql, const QVariantM
 // an EXECUTE and a DEALLOCATE round trip). Rows are read once, front to back, and to the
 // end before the same statement runs again.
 QSqlQuery runPrepared(const QSqlDatabase &db, const QString &sql, const QVariantMap &values = {});
+// The same with numeric columns read as exact text on PostgreSQL (money), through a
+// statement kept apart from one of the same text read as doubles.
+QSqlQuery runPreparedExact(const QSqlDatabase &db, const QString &sql, const QVariantMap &values = {});
 // The kept statement itself, prepared and not run, for binding by position.
 QSqlQuery keptStatement(const QSqlDatabase &db, const QString &sql);
 // A row change with '?' placeholders and its values, in order.

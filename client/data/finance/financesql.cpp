@@ -14,11 +14,13 @@ namespace Finance::Sql {
 
 QSqlQuery read(const QSqlDatabase &db, const QString &sql, const QVariantMap &values)
 {
+    // PostgreSQL's numeric comes as exact text, through a statement kept per connection:
+    // a fresh one there costs a PREPARE, an EXECUTE and a DEALLOCATE round trip. SQLite
+    // stores money as a real anyway and prepares in the process.
+    if (Dialect::isPostgres(db))
+        return runPreparedExact(db, sql, values);
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    // PostgreSQL's numeric comes as exact text; SQLite stores money as a real anyway.
-    if (Dialect::isPostgres(db))
-        query.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!query.prepare(sql))
         throw DbError(query.lastError(), sql);
     for (auto it = values.cbegin(); it != values.cend(); ++it)

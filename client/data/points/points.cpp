@@ -117,12 +117,14 @@ void PostShipmentScore(const QSqlDatabase &db, const Finance::Context &, int shi
     }
     int customerId = bill.value(0).toInt();
     const bool noCustomer = bill.isNull(0);
+    const bool noName = bill.isNull(1);
     const QString customerName = bill.value(1).toString();
     const double originalPrice = bill.value(2).toDouble();
     const double shouldReceive = bill.value(3).toDouble();
     bill.finish();
-    // A customer typed by name is linked to the contact of that name.
-    if (noCustomer) {
+    // A customer typed by name is linked to the contact of that name; a bill without a
+    // name has none to look for (a comparison with Null matches no row).
+    if (noCustomer && !noName) {
         customerId = queryScalar(db, u"Select CustomerID From CustomerInfo Where CustomerName = :n Order By CustomerID Limit 1"_s,
                                  {{u":n"_s, customerName}}).toInt();
         if (customerId > 0)
