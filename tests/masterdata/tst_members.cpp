@@ -32,14 +32,6 @@ int customer(const QString &name, const QString &mobile = {}, const QString &pho
                                  false);
 }
 
-QPushButton *button(QWidget *dialog, const QString &text)
-{
-    for (QPushButton *b : dialog->findChildren<QPushButton *>())
-        if (b->text() == text)
-            return b;
-    return nullptr;
-}
-
 void trigger(ListWindow &window, const QString &text)
 {
     for (QAction *action : window.toolBar()->actions())
