@@ -4,6 +4,7 @@
 #include "client/data/db/database.h"
 #include "client/data/db/refusal.h"
 #include "client/data/points/points.h"
+#include "client/shell/helpers/dataaction.h"
 #include "client/shell/helpers/shellmessages.h"
 
 #include <QDateEdit>
@@ -40,16 +41,12 @@ bool Fm_AddScore::save()
     const int typed = m_score->text().trimmed().toInt(&ok);
     if (ok)
         score = typed;
-    try {
+    const auto outcome = DataAction::run(this, {}, [&] {
         Points::addScore(Database::connection(), {currentUser().CurrentUserID, QDate::currentDate()}, m_customerId,
                          values.value(u"ChangeDate"_s).toDate(), values.value(u"Source"_s).toString(), score,
                          values.value(u"Remark"_s).toString());
-        return true;
-    } catch (const Refusal &refusal) {
-        ShellMessages::inform(this, refusal.message());
+    });
+    if (outcome == DataAction::Outcome::Refused)
         m_score->setFocus();
-    } catch (const DbError &failure) {
-        ShellMessages::dbError(this, failure);
-    }
-    return false;
+    return DataAction::succeeded(outcome);
 }

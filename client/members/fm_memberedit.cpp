@@ -4,6 +4,7 @@
 #include "client/data/db/database.h"
 #include "client/data/db/refusal.h"
 #include "client/data/query/picklist.h"
+#include "client/shell/helpers/dataaction.h"
 #include "client/shell/helpers/shellmessages.h"
 
 #include <QComboBox>
@@ -83,14 +84,8 @@ bool Fm_MemberEdit::save()
     Points::MemberRecord record{customer > 0 ? customer : 0, values.value(u"IDCard"_s).toString(),
                                 values.value(u"ContractPhone"_s).toString(), values.value(u"Address"_s).toString(),
                                 values.value(u"Remark"_s).toString(), m_initScore->text().toInt()};
-    try {
+    return DataAction::succeeded(DataAction::run(this, {}, [&] {
         m_memberId = Points::saveMember(Database::connection(), {currentUser().CurrentUserID, QDate::currentDate()}, record,
                                         m_memberId);
-        return true;
-    } catch (const Refusal &refusal) {
-        ShellMessages::inform(this, refusal.message());
-    } catch (const DbError &failure) {
-        ShellMessages::dbError(this, failure);
-    }
-    return false;
+    }));
 }

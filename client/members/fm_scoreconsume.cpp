@@ -4,6 +4,7 @@
 #include "client/data/db/database.h"
 #include "client/data/db/refusal.h"
 #include "client/data/points/points.h"
+#include "client/shell/helpers/dataaction.h"
 #include "client/shell/helpers/shellmessages.h"
 
 #include <QIntValidator>
@@ -47,14 +48,10 @@ bool Fm_ScoreConsume::save()
     const int score = m_score->text().trimmed().toInt(&ok);
     if (ok)
         consumption.score = score;
-    try {
+    const auto outcome = DataAction::run(this, {}, [&] {
         Points::consume(Database::connection(), {currentUser().CurrentUserID, QDate::currentDate()}, consumption);
-        return true;
-    } catch (const Refusal &refusal) {
-        ShellMessages::inform(this, refusal.message());
+    });
+    if (outcome == DataAction::Outcome::Refused)
         m_score->setFocus();
-    } catch (const DbError &failure) {
-        ShellMessages::dbError(this, failure);
-    }
-    return false;
+    return DataAction::succeeded(outcome);
 }

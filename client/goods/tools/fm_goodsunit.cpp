@@ -4,6 +4,7 @@
 #include "client/data/db/refusal.h"
 #include "client/data/goods/goodsunits.h"
 #include "client/shell/grid/datagrid.h"
+#include "client/shell/helpers/dataaction.h"
 #include "client/shell/helpers/shellmessages.h"
 
 #include <QLineEdit>
@@ -98,13 +99,6 @@ bool Fm_GoodsUnitEdit::save()
         m_name->setFocus();
         return false;
     }
-    try {
-        m_goodsUnitId = GoodsUnits::saveUnit(Database::connection(), unit);
-        return true;
-    } catch (const Refusal &refusal) {
-        ShellMessages::inform(this, refusal.message());
-    } catch (const DbError &failure) {
-        ShellMessages::dbError(this, failure);
-    }
-    return false;
+    return DataAction::succeeded(
+        DataAction::run(this, {}, [&] { m_goodsUnitId = GoodsUnits::saveUnit(Database::connection(), unit); }));
 }
