@@ -1,10 +1,13 @@
+#include "client/businessreports/businessreportswindows.h"
 #include "client/data/auth/currentuser.h"
 #include "client/data/db/database.h"
 #include "client/finance/financewindows.h"
+#include "client/formulas/formulaswindows.h"
 #include "client/goods/goodswindows.h"
 #include "client/goods/tools/goodstools.h"
 #include "client/masterdata/masterdatawindows.h"
 #include "client/members/memberwindows.h"
+#include "client/salesreports/salesreportswindows.h"
 #include "client/shell/appstate.h"
 #include "client/shell/helpers/databasewait.h"
 #include "client/shell/mainwindow.h"
@@ -13,7 +16,10 @@
 #include "client/shell/startup/startupmessages.h"
 #include "client/shell/startup/startupsequence.h"
 #include "client/shell/windowfactories.h"
+#include "client/shipment/shipmentwindows.h"
 #include "client/stock/stockwindows.h"
+#include "client/stockin/stockinwindows.h"
+#include "client/stockmoves/stockmoveswindows.h"
 #include "client/system/systemwindows.h"
 #include "common/qttranslation.h"
 #include "common/singleinstance.h"
@@ -98,6 +104,12 @@ int main(int argc, char *argv[])
     registerWindows(financeWindows());
     registerWindows(systemWindows());
     registerWindows(stockWindows());
+    registerWindows(stockInWindows());
+    registerWindows(shipmentWindows());
+    registerWindows(stockMoveWindows());
+    registerWindows(formulaWindows());
+    registerWindows(salesReportWindows());
+    registerWindows(businessReportWindows());
     // The window handles its own first show: caption, grid style and the tray icon.
     MainWindow window;
     QApplication::processEvents();

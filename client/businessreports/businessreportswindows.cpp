@@ -1,0 +1,9 @@
+#include "client/businessreports/businessreportswindows.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+WindowRegistrations businessReportWindows()
+{
+    return {
+    };
+}

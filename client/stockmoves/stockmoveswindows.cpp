@@ -1,0 +1,9 @@
+#include "client/stockmoves/stockmoveswindows.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+WindowRegistrations stockMoveWindows()
+{
+    return {
+    };
+}
