@@ -11,7 +11,10 @@ StockTypeEditWindow::StockTypeEditWindow(QWidget *parent)
     : ListWindow(u"Fm_StockTypeEdit"_s, u"入库类别名称维护"_s, parent)
 {
     setStandardCommands(false, false, false);
-    setColumns({column(u"StockTypeID"_s, u"序号"_s, 60), column(u"StockTypeName"_s, u"入库类别名称"_s, 220)});
+    // The ids run 1 to 6 in order: the grid's own "序号" shows them.
+    GridColumn id = column(u"StockTypeID"_s, u"序号"_s, 60);
+    id.hidden = id.lockedHidden = true;
+    setColumns({id, column(u"StockTypeName"_s, u"入库类别名称"_s, 260)});
     setKeyField(u"StockTypeID"_s);
     setDefaultOrder(u"StockTypeID"_s);
     addCommand({u"修改(&E)"_s, u"修改(&E)"_s, [this] { editCurrent(); }, [this] { return currentKey() != 0; }, {}});

@@ -2,8 +2,10 @@
 // preview and the type names window over a small SQLite ledger, and saves each as a PNG.
 #include "client/data/auth/currentuser.h"
 #include "client/data/db/database.h"
+#include "client/data/db/dbdate.h"
 #include "client/data/db/sqlrun.h"
 #include "client/data/ledger/ledgeractions.h"
+#include "client/data/reporting/reportstore.h"
 #include "client/reports/export/exporttoexceldialog.h"
 #include "client/reports/preview/reportpreview.h"
 #include "client/stockin/depositingwindow.h"
@@ -31,8 +33,8 @@ void header(int id, int type, int party, const QString &paper, const QDate &date
 {
     runBound(Database::connection(),
              u"Update StockBill Set StockTypeID=:t, ProviderID=:p, PaperCode=:c, StockDate=:d, StorageID=:s, "
-             "ShouldPay=:y, RealPay=:y, Manager='王明', UserID=1, Carriage=20, OtherCharge=0 Where StockBillID=:id"_s,
-             {{u":t"_s, type}, {u":p"_s, party}, {u":c"_s, paper}, {u":d"_s, date}, {u":s"_s, storage}, {u":y"_s, pay},
+             "ShouldPay=:y, RealPay=0, Manager='王明', UserID=1, Carriage=20, OtherCharge=0 Where StockBillID=:id"_s,
+             {{u":t"_s, type}, {u":p"_s, party}, {u":c"_s, paper}, {u":d"_s, DbDate::value(date)}, {u":s"_s, storage}, {u":y"_s, pay},
               {u":id"_s, id}});
 }
 } // namespace
@@ -95,6 +97,15 @@ int main(int argc, char **argv)
     ReportPreview production(StockBillPrint::prepare(db, b3), &list);
     production.resize(900, 760);
     shoot(&production, u"stockin-print-production.png"_s);
+
+    // A stored template for sales returns with eight rows: the one-line bill is padded.
+    const int report = ReportStore::add(db, 1, 2, u"退货入库单"_s,
+                                        StockBillPrint::builtInLayout(2, u"销售退货入库单"_s).toJson());
+    ReportStore::saveDetails(db, report, u"退货入库单"_s, {}, 8);
+    ReportStore::setDefault(db, 1, 2, report);
+    ReportPreview padded(StockBillPrint::prepare(db, b4), &list);
+    padded.resize(900, 760);
+    shoot(&padded, u"stockin-print-padded.png"_s);
 
     StockTypeEditWindow types;
     types.resize(420, 300);

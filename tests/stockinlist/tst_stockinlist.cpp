@@ -1,3 +1,4 @@
+#include "client/data/db/dbdate.h"
 #include "client/data/db/refusal.h"
 #include "client/data/db/sqlrun.h"
 #include "client/data/documents/billlistactions.h"
@@ -62,7 +63,7 @@ int bill(int typeId, int partyId, const QList<Fx::InLine> &lines, const QString 
     const int id = Fx::stockBill(lines);
     runBound(db(), u"Update StockBill Set StockTypeID=:t, ProviderID=:p, PaperCode=:c, StockDate=:d, ShouldPay=:s, "
                    "Carriage=5, OtherCharge=1.5 Where StockBillID=:id"_s,
-             {{u":t"_s, typeId}, {u":p"_s, partyId}, {u":c"_s, paper}, {u":d"_s, QDate::currentDate()},
+             {{u":t"_s, typeId}, {u":p"_s, partyId}, {u":c"_s, paper}, {u":d"_s, DbDate::value(QDate::currentDate())},
               {u":s"_s, 100.0 * id}, {u":id"_s, id}});
     return id;
 }
@@ -277,7 +278,7 @@ void TestStockInList::listFiltersAndPartyNames()
     // A bill dated eleven years ago is outside "显示所有记录"; Enter in a text box searches
     // without a period and finds it.
     runBound(db(), u"Update StockBill Set StockDate=:d Where StockBillID=:id"_s,
-             {{u":d"_s, QDate::currentDate().addDays(-3651)}, {u":id"_s, purchase}});
+             {{u":d"_s, DbDate::value(QDate::currentDate().addDays(-3651))}, {u":id"_s, purchase}});
     window.applyPeriod(Period::All);
     QVERIFY(!listed(window, u"StockBillID"_s).contains(QString::number(purchase)));
     window.paperBox()->setText(u"P-01"_s);
