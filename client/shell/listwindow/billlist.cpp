@@ -73,7 +73,8 @@ BillListWindow::BillListWindow(const BillListDeclaration &declaration, QWidget *
         m_state->addItem(m_decl.postedStateCaption, PostedOnly);
         m_state->addItem(m_decl.unpostedStateCaption, UnpostedOnly);
     }
-    addPeriodSearch();
+    if (m_decl.periodSearch)
+        addPeriodSearch();
 
     setColumns(m_decl.columns);
     if (!m_decl.postedFlagField.isEmpty())
@@ -106,10 +107,20 @@ BillListWindow::BillListWindow(const BillListDeclaration &declaration, QWidget *
     if (m_decl.unpost && BillListActions::mayUnpost(currentUser().CurrentUserID))
         addCommand({{}, m_decl.unpostMenuCaption, [this] { unpostBill(); },
                     [this] { return currentKey() != 0 && currentPosted(); }, {}});
-    addCommand({m_decl.exportCaption, {}, [this] { exportBills(); }, {}, {}});
+    if (m_decl.exportable)
+        addCommand({m_decl.exportCaption, {}, [this] { exportBills(); }, {}, {}});
     addMenuSeparator();
-    if (m_decl.printBill)
-        addCommand({u"打印(&P)"_s, u"打印(&P)"_s, [this] { printBill(); }, hasRow, {}});
+    if (m_decl.printBill) {
+        ListCommand print{u"打印(&P)"_s, u"打印(&P)"_s, [this] { printBill(); }, hasRow, {}};
+        for (const auto &[caption, run] : std::as_const(m_decl.printEntries)) {
+            const auto printer = run;
+            print.dropDown.append({caption, [this, printer] {
+                                       if (const int id = currentKey())
+                                           printer(this, id);
+                                   }});
+        }
+        addCommand(print);
+    }
     if (m_decl.reportType > 0) {
         setReportKind(m_decl.reportType, m_decl.designDefault, m_decl.title);
         ListCommand design{u"报表设计"_s, {}, [this] {
