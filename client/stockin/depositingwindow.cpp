@@ -4,6 +4,7 @@
 #include "client/data/ledger/ledgeractions.h"
 #include "client/shell/mainwindow.h"
 #include "client/shell/windowfactories.h"
+#include "client/stockin/depostingbill.h"
 #include "client/stockin/stockbillprint.h"
 #include "client/stockin/stockinexport.h"
 
@@ -12,24 +13,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace StockInList {
-
-namespace {
-EditorOpener &opener()
-{
-    static EditorOpener function;
-    return function;
-}
-} // namespace
-
-void setEditorOpener(EditorOpener function)
-{
-    opener() = std::move(function);
-}
-
-EditorOpener editorOpener()
-{
-    return opener();
-}
 
 void refresh()
 {
@@ -114,10 +97,7 @@ BillListDeclaration DepositingWindow::declaration()
     d.unpostMenuCaption = u"取消入库(&C)"_s;
     d.unpostQuestion = u"您确信取消入库吗?数据取消入库后将会影响库存数量"_s;
     d.unpost = LedgerActions::unpostStockBill;
-    d.openEditor = [](QWidget *parent, int typeId, int billId) {
-        if (auto open = StockInList::editorOpener())
-            open(parent, typeId, billId);
-    };
+    d.openEditor = [](QWidget *parent, int typeId, int billId) { OpenStockBillEditor(parent, typeId, billId); };
     d.printBill = PrintStockBill;
     d.exportBills = exportStockInBills;
     d.reportType = 1;

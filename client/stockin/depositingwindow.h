@@ -2,8 +2,6 @@
 
 #include "client/shell/listwindow/billlist.h"
 
-#include <functional>
-
 // Fm_Depositing, "入库管理": the stock-in bills, declared over the shared bill list.
 class DepositingWindow : public BillListWindow
 {
@@ -21,11 +19,6 @@ private:
 };
 
 namespace StockInList {
-// The stock-in editor the list opens (billId 0: a new bill of the type). The editor's
-// area sets it when it registers its windows; until then the list offers no editing.
-using EditorOpener = std::function<void(QWidget *parent, int typeId, int billId)>;
-void setEditorOpener(EditorOpener opener);
-EditorOpener editorOpener();
 // RefreshStockInList: reloads the open list (the editor calls it after saving or posting).
 void refresh();
 }
