@@ -1,5 +1,8 @@
 #include "client/stockin/depositingwindow.h"
 
+#include "client/data/db/database.h"
+#include "client/data/db/dberror.h"
+#include "client/data/db/sqlrun.h"
 #include "client/data/documents/stockinlist.h"
 #include "client/data/ledger/ledgeractions.h"
 #include "client/shell/mainwindow.h"
@@ -105,6 +108,25 @@ BillListDeclaration DepositingWindow::declaration()
     d.designEntries = {{u"采购收货入库报表"_s, 1}, {u"销售退货入库报表"_s, 2}, {u"生产产品入库报表"_s, 3},
                        {u"领用退货入库报表"_s, 4}, {u"借货入库报表"_s, 5},     {u"借出还入报表"_s, 6}};
     d.designHelpCaption = u"报表设计帮助"_s;
+    d.designLayout = [](int subKind) {
+        QString typeName;
+        try {
+            typeName = QueryScalarText(Database::connection(), u"Select StockTypeName From StockType Where StockTypeID=:t"_s,
+                                       {{u":t"_s, subKind}});
+        } catch (const DbError &) {
+        }
+        return StockBillPrint::builtInLayout(subKind, typeName);
+    };
+    d.designFields = {{u"RecNo"_s, u"序号"_s},          {u"GoodsName"_s, u"商品名称"_s},   {u"GoodCode"_s, u"商品编码"_s},
+                      {u"Spec"_s, u"商品规格"_s},       {u"Model"_s, u"商品型号"_s},       {u"GoodsTypeName"_s, u"商品分类"_s},
+                      {u"GoodsUnitName"_s, u"单位"_s},  {u"Amount"_s, u"数量"_s},          {u"Price"_s, u"单价"_s},
+                      {u"TotalPrice"_s, u"金额"_s},     {u"Remark"_s, u"备注"_s},          {u"StockBillCode"_s, u"入库单号"_s},
+                      {u"PaperCode"_s, u"原始单号"_s},  {u"StockDate"_s, u"收货日期"_s},   {u"StockTypeName"_s, u"入库方式"_s},
+                      {u"CustomerName"_s, u"单位或部门名称"_s}, {u"PartyLabel"_s, u"单位标签"_s},
+                      {u"StorageName"_s, u"收货仓库"_s}, {u"Manager"_s, u"经办人"_s},      {u"UserName"_s, u"制单人"_s},
+                      {u"ShouldPay"_s, u"应付"_s},      {u"RealPay"_s, u"实付"_s},         {u"Carriage"_s, u"运费"_s},
+                      {u"OtherCharge"_s, u"其他费用"_s}, {u"TotalBalance"_s, u"累计应付"_s},
+                      {u"CorpName"_s, u"公司名称"_s}};
     return d;
 }
 

@@ -22,7 +22,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlQueryModel>
@@ -334,11 +336,50 @@ void TestStockInList::commandsFollowTheUserAndTheBill()
     other.show();
     QVERIFY(!actionTexts(other.menuActions()).contains(u"取消入库(&C)"_s));
 
-    // A formula window registered: the command is offered.
-    registerWindowFactory(u"formulas"_s, {WindowKind::Mdi, [](QWidget *) { return new QWidget; }});
+    // A formula window registered: the command is offered and opens it.
+    QPointer<QWidget> formulas;
+    registerWindowFactory(u"formulas"_s, {WindowKind::Mdi, [&formulas](QWidget *) {
+                                              formulas = new QWidget;
+                                              formulas->setObjectName(u"Fm_FormulaList"_s);
+                                              return formulas.data();
+                                          }});
     DepositingWindow withFormulas;
     QVERIFY(withFormulas.formulasAction()->isEnabled());
+    withFormulas.formulasAction()->trigger();
+    QVERIFY(formulas && formulas->isVisible());
+    formulas->close();
     unregisterWindowFactory(u"formulas"_s);
+
+    // "修改(&E)" opens the stock-in editor on the current bill.
+    withFormulas.show();
+    withFormulas.selectKey(posted);
+    QString opened;
+    QTimer::singleShot(0, this, [&opened] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            opened = modal->objectName() + u' ' + modal->windowTitle();
+            modal->close();
+        }
+    });
+    withFormulas.editBill();
+    QVERIFY2(opened.startsWith(u"Fm_DepostingBill"_s), qPrintable(opened));
+
+    // "报表设计" → "生产产品入库报表" opens the designer on report kind 1, sub-kind 3.
+    QAction *design = nullptr;
+    for (QAction *a : withFormulas.toolBar()->actions())
+        if (a->text() == u"报表设计"_s && a->isVisible())
+            design = a;
+    QVERIFY(design && design->menu());
+    QAction *production = design->menu()->actions().value(2);
+    QCOMPARE(production->text(), u"生产产品入库报表"_s);
+    opened.clear();
+    QTimer::singleShot(0, this, [&opened] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            opened = modal->windowTitle();
+            modal->close();
+        }
+    });
+    production->trigger();
+    QVERIFY2(!opened.isEmpty(), "the designer did not open");
 }
 
 void TestStockInList::exportMergesTheBillCells()

@@ -86,6 +86,10 @@ struct BillListDeclaration
     int designDefault = 1;
     QList<QPair<QString, int>> designEntries;
     QString designHelpCaption;     // 报表设计帮助 (opens the report help file)
+    // What the designer starts from for a sub-kind (the built-in bill print) and the fields
+    // it offers with their captions; empty: the grid's table and columns.
+    std::function<ReportLayout(int subKind)> designLayout;
+    QList<QPair<QString, QString>> designFields;
 };
 
 // The bill list: filters, the period search, the bill grid with its lines below, and
@@ -135,6 +139,7 @@ protected:
 
 private:
     QLineEdit *addSearchBox(const QString &label);
+    void design(int subKind);
 
     BillListDeclaration m_decl;
     QComboBox *m_type = nullptr;
