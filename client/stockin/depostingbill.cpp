@@ -156,6 +156,11 @@ void Fm_DepostingBill::openStockBill(int billId)
                                       "Where A.StockBillID=:id"_s,
                                       {{u":id"_s, billId}});
     m_maker->setText(user.toString());
+    // Stored money shows with the money decimals, as typed money does once saved.
+    for (const QString &field : {u"RealPay"_s, u"Carriage"_s, u"OtherCharge"_s})
+        if (auto *edit = qobject_cast<QLineEdit *>(fieldWidget(field)); edit && !edit->text().isEmpty())
+            if (const auto money = Money::parse(edit->text()))
+                edit->setText(moneyText(*money));
     showAccumulated();
     showLineStorage();
     recomputeTotals();
