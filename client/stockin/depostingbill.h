@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/shell/editor/billeditor.h"
+#include "client/shell/pickers/pickers.h"
 
 class QComboBox;
 class QLabel;
@@ -45,6 +46,8 @@ private:
     void showLineStorage();
     void chooseParty();
     void lineValueChanged(int row, const QString &field);
+    void linesStored();
+    Pickers::Target pickTarget() const;
 
     QLabel *m_title = nullptr;
     int m_type = 1;

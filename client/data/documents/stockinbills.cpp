@@ -505,6 +505,7 @@ QList<QVariantMap> importIntoBill(const QSqlDatabase &db, int billId, const QLis
     const QList<int> ids = Bills::insertLines(db, kind(), billId, stored);
     for (int i = 0; i < lines.size(); ++i)
         lines[i].insert(kind().lineKey, ids.value(i));
+    recomputeShouldPay(db, billId);
     tx.commit();
     return lines;
 }
