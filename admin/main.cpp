@@ -13,7 +13,8 @@ namespace {
 
 QList<AdminCommand> allCommands()
 {
-    return schemaCommands() + userCommands() + ledgerCommands() + pointsCommands() + moneyCommands() + systemCommands() + stockCommands() + scriptCommands();
+    return schemaCommands() + userCommands() + ledgerCommands() + pointsCommands() + moneyCommands() + systemCommands() + stockCommands() + openingCommands()
+        + scriptCommands();
 }
 
 int usage(const QList<AdminCommand> &commands)

@@ -1,5 +1,8 @@
 #include "client/data/documents/billkind.h"
 
+#include "client/data/documents/goodsmoves.h"
+#include "client/data/documents/stockchecks.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 QString BillKind::codePrefix(int typeId, const QDate &date) const
@@ -38,6 +41,7 @@ const BillKind GoodsMove{
     {u"GoodsID"_s, u"Amount"_s, u"Price"_s, u"ProduceDate"_s, u"MoveAmount"_s, u"StorageID"_s,
      u"PeriodOfValidity"_s, u"AddDate"_s, u"DetailID"_s, u"Remark"_s, u"StockBillID"_s, u"StockDate"_s,
      u"StockPrice"_s},
+    &GoodsMoves::checkLine,
 };
 
 const BillKind StockCheck{
@@ -46,6 +50,8 @@ const BillKind StockCheck{
      u"Remark"_s, u"Title"_s, u"AddDate"_s},
     {u"DetailID"_s, u"GoodsID"_s, u"StorageID"_s, u"Amount"_s, u"CheckAmount"_s, u"Price"_s, u"ProduceDate"_s,
      u"PeriodOfValidity"_s, u"AddDate"_s, u"Remark"_s},
+    nullptr,
+    &StockChecks::storeBalance,
 };
 
 }

@@ -106,6 +106,11 @@ void BillLineModel::setReadOnly(bool readOnly)
 void BillLineModel::computeProducts(QVariantMap &line) const
 {
     for (const Product &p : m_products) {
+        if (!p.subtrahend.isEmpty()) {
+            const double difference = fieldOf(line, p.left).toDouble() - fieldOf(line, p.subtrahend).toDouble();
+            line.insert(p.field, roundMoney(difference * fieldOf(line, p.right).toDouble()) + 0.0);
+            continue;
+        }
         const double left = fieldOf(line, p.left).toDouble();
         const double right = fieldOf(line, p.right).toDouble();
         line.insert(p.field, left == 0.0 || right == 0.0 ? QVariant() : QVariant(roundMoney(left * right)));
@@ -178,6 +183,9 @@ void BillLineModel::setValue(const QSqlDatabase &db, int row, const QString &fie
     for (auto it = line.cbegin(); it != line.cend(); ++it)
         if (it.key().compare(field, Qt::CaseInsensitive) == 0)
             name = it.key();
+    // A new bill's line is held to the kind's rules as it is typed, not only when saved.
+    if (m_mode == Mode::Add && m_kind.checkLine)
+        m_kind.checkLine({{name, value}}, false);
     line.insert(name, value);
     computeProducts(line);
     if (m_mode == Mode::Edit) {

@@ -70,6 +70,8 @@ int insertLineRow(const QSqlDatabase &db, const BillKind &kind, int billId, cons
         else
             ++it;
     }
+    if (kind.checkLine)
+        kind.checkLine(values, true);
     QStringList columns = checkedColumns(values, kind.lineColumns, kind.lineTable);
     QVariantMap bound = boundValues(values);
     columns << kind.key();
@@ -157,6 +159,8 @@ SavedBill insertBill(const QSqlDatabase &db, const BillKind &kind, const QVarian
     }
     for (const QVariantMap &line : lines)
         insertLineRow(db, kind, saved.id, line);
+    if (kind.afterChange)
+        kind.afterChange(db, saved.id);
     tx.commit();
     return saved;
 }
@@ -177,6 +181,8 @@ void updateBill(const QSqlDatabase &db, const BillKind &kind, int billId, const 
         bound.insert(u":id"_s, billId);
         runBound(db, u"Update "_s + kind.table() + u" Set "_s + sets.join(u", "_s) + u" Where "_s + kind.key() + u"=:id"_s, bound);
     }
+    if (kind.afterChange)
+        kind.afterChange(db, billId);
     tx.commit();
 }
 
@@ -196,6 +202,8 @@ QList<int> insertLines(const QSqlDatabase &db, const BillKind &kind, int billId,
     QList<int> ids;
     for (const QVariantMap &line : lines)
         ids << insertLineRow(db, kind, billId, line);
+    if (kind.afterChange)
+        kind.afterChange(db, billId);
     tx.commit();
     return ids;
 }
@@ -211,6 +219,8 @@ void updateLine(const QSqlDatabase &db, const BillKind &kind, int billId, int li
     changed.remove(kind.key());
     changed.remove(kind.lineKey);
     const QStringList columns = checkedColumns(changed, kind.lineColumns, kind.lineTable);
+    if (kind.checkLine)
+        kind.checkLine(changed, false);
     Transaction tx(db);
     requireUnposted(db, *kind.document, billId);
     if (!columns.isEmpty()) {
@@ -225,6 +235,8 @@ void updateLine(const QSqlDatabase &db, const BillKind &kind, int billId, int li
         if (runBound(db, sql, bound).numRowsAffected() != 1)
             throw Refusal(u"该明细记录已不存在!"_s);
     }
+    if (kind.afterChange)
+        kind.afterChange(db, billId);
     tx.commit();
 }
 
@@ -234,6 +246,8 @@ void deleteLine(const QSqlDatabase &db, const BillKind &kind, int billId, int li
     requireUnposted(db, *kind.document, billId);
     runBound(db, u"Delete From %1 Where %2=:line And %3=:bill"_s.arg(kind.lineTable, kind.lineKey, kind.key()),
              {{u":line"_s, lineId}, {u":bill"_s, billId}});
+    if (kind.afterChange)
+        kind.afterChange(db, billId);
     tx.commit();
 }
 
