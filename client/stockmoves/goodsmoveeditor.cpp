@@ -8,6 +8,7 @@
 #include "client/data/ledger/ledgeractions.h"
 #include "client/data/query/picklist.h"
 #include "client/shell/grid/datagrid.h"
+#include "client/shell/listwindow/billlist.h"
 #include "client/shell/helpers/dataaction.h"
 #include "client/shell/helpers/shellmessages.h"
 #include "client/stockmoves/fm_goodmovedetailedit.h"
@@ -84,6 +85,8 @@ GoodsMoveEditor::GoodsMoveEditor(QWidget *parent)
     connect(m_execute, &QPushButton::clicked, this, &GoodsMoveEditor::execute);
     connect(print, &QPushButton::clicked, this, &GoodsMoveEditor::print);
     connect(close, &QPushButton::clicked, this, &GoodsMoveEditor::reject);
+    // An open list shows what was saved, without waiting for the editor to close.
+    connect(this, &BillEditor::saved, this, [] { BillListWindow::refreshOpen(u"Fm_GoodsMove"_s); });
     resize(980, 600);
 }
 

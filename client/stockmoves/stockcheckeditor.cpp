@@ -11,6 +11,7 @@
 #include "client/data/query/picklist.h"
 #include "client/shell/appstate.h"
 #include "client/shell/grid/datagrid.h"
+#include "client/shell/listwindow/billlist.h"
 #include "client/shell/grid/setupgrid.h"
 #include "client/shell/helpers/dataaction.h"
 #include "client/shell/helpers/shellmessages.h"
@@ -121,6 +122,8 @@ StockCheckEditor::StockCheckEditor(QWidget *parent)
     connect(save, &QPushButton::clicked, this, &StockCheckEditor::saveWithMessage);
     connect(print, &QPushButton::clicked, this, &StockCheckEditor::print);
     connect(close, &QPushButton::clicked, this, &StockCheckEditor::reject);
+    // An open list shows what was saved, without waiting for the editor to close.
+    connect(this, &BillEditor::saved, this, [] { BillListWindow::refreshOpen(u"Fm_StockCheck"_s); });
     resize(1000, 640);
 }
 

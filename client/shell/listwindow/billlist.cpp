@@ -73,7 +73,8 @@ BillListWindow::BillListWindow(const BillListDeclaration &declaration, QWidget *
         m_state->addItem(m_decl.postedStateCaption, PostedOnly);
         m_state->addItem(m_decl.unpostedStateCaption, UnpostedOnly);
     }
-    addPeriodSearch();
+    if (m_decl.periodSearch)
+        addPeriodSearch();
 
     setColumns(m_decl.columns);
     if (!m_decl.postedFlagField.isEmpty())
@@ -106,7 +107,8 @@ BillListWindow::BillListWindow(const BillListDeclaration &declaration, QWidget *
     if (m_decl.unpost && BillListActions::mayUnpost(currentUser().CurrentUserID))
         addCommand({{}, m_decl.unpostMenuCaption, [this] { unpostBill(); },
                     [this] { return currentKey() != 0 && currentPosted(); }, {}});
-    addCommand({m_decl.exportCaption, {}, [this] { exportBills(); }, {}, {}});
+    if (m_decl.exportable)
+        addCommand({m_decl.exportCaption, {}, [this] { exportBills(); }, {}, {}});
     addMenuSeparator();
     if (m_decl.printBill)
         addCommand({u"打印(&P)"_s, u"打印(&P)"_s, [this] { printBill(); }, hasRow, {}});

@@ -74,6 +74,9 @@ struct BillListDeclaration
     // "导出(&O)": given the bills listed, in list order. Empty: the kit's export of the grid.
     QString exportCaption = QStringLiteral("导出(&O)");
     std::function<void(QWidget *parent, const QList<int> &billIds)> exportBills;
+    // Lists without dates to search or rows to export (moves, checks) leave these out.
+    bool periodSearch = true;
+    bool exportable = true;
 
     // "报表设计": the report kind of the bill prints; each entry opens the designer on its
     // sub-kind, the button itself on `designDefault`.

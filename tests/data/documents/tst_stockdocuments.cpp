@@ -65,6 +65,20 @@ void compareWithFullRepair()
     QCOMPARE(dumpLedger(false), before);
 }
 
+// A line as the bill routines store it: the kind's columns only (names, totals stay behind).
+QList<QVariantMap> stored(const BillKind &kind, const QList<QVariantMap> &lines)
+{
+    QList<QVariantMap> out;
+    for (const QVariantMap &line : lines) {
+        QVariantMap row;
+        for (auto it = line.cbegin(); it != line.cend(); ++it)
+            if (kind.lineColumns.contains(it.key(), Qt::CaseInsensitive))
+                row.insert(it.key(), it.value());
+        out << row;
+    }
+    return out;
+}
+
 double scalar(const QString &sql, int id)
 {
     return queryScalar(db(), sql, {{u":id"_s, id}}).toDouble();
@@ -181,11 +195,13 @@ void TestStockDocuments::moveOfPartOfBatch()
 {
     const int bill = stockBill({{m_pen, m_s1, 10, 5}}, m_s1);
     LedgerActions::postStockBill(db(), context(Today), bill);
+    // The destination holds an older batch of its own.
+    LedgerActions::postOpeningStock(db(), context(Today.addDays(-5)), {openingRow(m_pen, m_s2, 1, 9)});
 
     // The picker lists the batch; 4 of its 10 are moved.
     const QList<QVariantMap> pickable = rowsOf(GoodsMoves::movableBatches(m_s1, u"钢"_s), u"A.DetailID"_s);
     QCOMPARE(pickable.size(), 1);
-    QVERIFY(rowsOf(GoodsMoves::movableBatches(m_s2, {}), u"A.DetailID"_s).isEmpty());
+    QCOMPARE(rowsOf(GoodsMoves::movableBatches(m_s2, {}), u"A.DetailID"_s).size(), 1);
     QVariantMap line = GoodsMoves::lineFromBatch(pickable.first(), Today);
     QCOMPARE(line.value(u"MoveAmount"_s).toDouble(), 10.0);
     QCOMPARE(line.value(u"StorageName"_s).toString(), u"一号库"_s);
@@ -206,23 +222,25 @@ void TestStockDocuments::moveOfPartOfBatch()
 
     LedgerActions::executeGoodsMove(db(), context(Today), move.id);
     QCOMPARE(retains(m_pen, m_s1), (QList<double>{6}));
-    QCOMPARE(retains(m_pen, m_s2), (QList<double>{4}));
+    QCOMPARE(retains(m_pen, m_s2), (QList<double>{1, 4}));
+    compareWithFullRepair();
     // An executed move is closed to every write.
     QCOMPARE(refusalOf([&] { Bills::updateBill(db(), BillKinds::GoodsMove, move.id, {{u"Remark"_s, u"x"_s}}); }),
              u"该调拨单已经执行,不能修改!"_s);
     // A sale from the destination takes the moved stock, at the batch's cost.
     const int sale = shipment({{m_pen, m_s2, 3}}, Today);
     LedgerActions::postShipment(db(), context(Today), sale);
-    QCOMPARE(retains(m_pen, m_s2), (QList<double>{1}));
-    QCOMPARE(price2(lineIds(u"ShipmentDetail"_s, u"ShipmentBillID"_s, sale).first()).toDouble(), 5.0);
-    compareWithFullRepair();
+    QCOMPARE(retains(m_pen, m_s2), (QList<double>{0, 2}));
+    const int saleLine = lineIds(u"ShipmentDetail"_s, u"ShipmentBillID"_s, sale).first();
+    QCOMPARE(price2(saleLine).toDouble(), 6.3333);   // 1 at 9 and 2 at 5
 
     // Cancelling is for the system administrator only.
     QCOMPARE(refusalOf([&] { LedgerActions::cancelGoodsMove(db(), {2, Today}, move.id); }), u"只有系统管理员才能取消执行!"_s);
     QCOMPARE(queryScalar(db(), u"Select IsExec From GoodsMove"_s).toInt(), 1);
     LedgerActions::cancelGoodsMove(db(), context(Today), move.id);
     QCOMPARE(retains(m_pen, m_s1), (QList<double>{10}));
-    QCOMPARE(retains(m_pen, m_s2), (QList<double>{-3})); // the sale stays, short of stock
+    QCOMPARE(retains(m_pen, m_s2), (QList<double>{-2})); // the sale stays, short of stock
+    QCOMPARE(price2(saleLine).toDouble(), 9.0);
     compareWithFullRepair();
 }
 
@@ -261,14 +279,14 @@ void TestStockDocuments::moveQuantityMustBePositive()
     for (const QVariant &amount : {QVariant(0), QVariant(-1.5), QVariant(QMetaType::fromType<double>())}) {
         QVariantMap bad = line;
         bad.insert(u"MoveAmount"_s, amount);
-        QCOMPARE(refusalOf([&] { Bills::insertBill(db(), BillKinds::GoodsMove, header, prefix, {bad}); }), refused);
+        QCOMPARE(refusalOf([&] { Bills::insertBill(db(), BillKinds::GoodsMove, header, prefix, stored(BillKinds::GoodsMove, {bad})); }), refused);
     }
     QCOMPARE(count(u"GoodsMove"_s), 0);
 
     // More than the batch holds stays allowed.
     QVariantMap more = line;
     more.insert(u"MoveAmount"_s, 12);
-    const int move = Bills::insertBill(db(), BillKinds::GoodsMove, header, prefix, {more}).id;
+    const int move = Bills::insertBill(db(), BillKinds::GoodsMove, header, prefix, stored(BillKinds::GoodsMove, {more})).id;
     const int lineId = queryScalar(db(), u"Select MoveDetailID From GoodsMoveDetail"_s).toInt();
     QCOMPARE(refusalOf([&] { Bills::updateLine(db(), BillKinds::GoodsMove, move, lineId, {{u"MoveAmount"_s, 0}}); }), refused);
     QCOMPARE(refusalOf([&] { Bills::insertLine(db(), BillKinds::GoodsMove, move, {{u"GoodsID"_s, m_pen}}); }), refused);
@@ -308,7 +326,8 @@ void TestStockDocuments::checkIntoPlusAndMinus()
     // The gain or loss typed into the header is replaced by the lines' sum.
     const QVariantMap header{{u"StorageID"_s, m_s1}, {u"Title"_s, u"月末盘点"_s}, {u"Balance"_s, 999}, {u"CheckDate"_s, Today}};
     const Bills::SavedBill check = Bills::insertBill(db(), BillKinds::StockCheck, header,
-                                                     BillKinds::StockCheck.codePrefix(0, Today), {gain, loss});
+                                                     BillKinds::StockCheck.codePrefix(0, Today),
+                                                     stored(BillKinds::StockCheck, {gain, loss}));
     QCOMPARE(check.code, u"PD-20260302-000001"_s);
     const QString balanceSql = u"Select Balance From StockCheck Where CheckID=:id"_s;
     QCOMPARE(scalar(balanceSql, check.id), 1.625);
@@ -341,10 +360,8 @@ void TestStockDocuments::checkIntoPlusAndMinus()
 
 void TestStockDocuments::checkOfSeveralStorages()
 {
-    batch(m_pen, m_s1, 4, 4, 2, Today.addDays(-2), -1);
-    batch(m_pen, m_s2, 6, 0, 2, Today.addDays(-1), -2);     // used up: listed all the same
-    goodsStock(m_pen, m_s1, 4, 2);
-    goodsStock(m_pen, m_s2, 0, 2);
+    LedgerActions::postOpeningStock(db(), context(Today), {openingRow(m_pen, m_s1, 4, 2), openingRow(m_pen, m_s2, 6, 2)});
+    LedgerActions::postShipment(db(), context(Today), shipment({{m_pen, m_s2, 6}}, Today));   // used up: listed all the same
     const QList<QVariantMap> all = rowsOf(StockChecks::checkableBatches(StockChecks::SeveralStorages, {}, {}), u"A.DetailID"_s);
     QCOMPARE(all.size(), 2);
     QCOMPARE(rowsOf(StockChecks::checkableBatches(m_s2, u"钢"_s, u"P-"_s), u"A.DetailID"_s).size(), 1);
@@ -355,7 +372,8 @@ void TestStockDocuments::checkOfSeveralStorages()
     second.insert(u"CheckAmount"_s, 2.5);
     const int check = Bills::insertBill(db(), BillKinds::StockCheck,
                                         {{u"StorageID"_s, StockChecks::SeveralStorages}, {u"Title"_s, u"全库盘点"_s}},
-                                        BillKinds::StockCheck.codePrefix(0, Today), {first, second}).id;
+                                        BillKinds::StockCheck.codePrefix(0, Today),
+                                        stored(BillKinds::StockCheck, {first, second})).id;
     QCOMPARE(StockChecks::printHeader(db(), check).value(u"StorageName"_s).toString(), u"多个仓库"_s);
     // Each line keeps its own storage.
     QCOMPARE(queryScalar(db(), u"Select Count(Distinct StorageID) From StockCheckDetail"_s).toInt(), 2);
@@ -367,7 +385,8 @@ void TestStockDocuments::checkOfSeveralStorages()
     // The repair finds the counts by the lines' storages, not the header's.
     compareWithFullRepair();
     LedgerActions::cancelStockCheck(db(), context(Today), check);
-    QCOMPARE(sumRetain(m_pen, m_s1) + sumRetain(m_pen, m_s2), 0.0); // no documents received them
+    QCOMPARE(retains(m_pen, m_s1), (QList<double>{4}));
+    QCOMPARE(retains(m_pen, m_s2), (QList<double>{0}));
     compareWithFullRepair();
 }
 
