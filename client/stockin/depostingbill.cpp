@@ -135,10 +135,6 @@ Fm_DepostingBill::Fm_DepostingBill(int typeId, QWidget *parent)
     connect(m_party, &QComboBox::currentIndexChanged, this, &Fm_DepostingBill::showAccumulated);
     connect(m_storage, &QComboBox::currentIndexChanged, this, &Fm_DepostingBill::showLineStorage);
     connect(lines(), &BillLineModel::valueChanged, this, &Fm_DepostingBill::lineValueChanged);
-    // Only changes of lines, not their reading when the bill opens.
-    connect(lines(), &BillLineModel::valueChanged, this, &Fm_DepostingBill::linesStored);
-    connect(lines(), &QAbstractItemModel::rowsInserted, this, &Fm_DepostingBill::linesStored);
-    connect(lines(), &QAbstractItemModel::rowsRemoved, this, &Fm_DepostingBill::linesStored);
     // RefreshStockInList after a save or a post.
     connect(this, &BillEditor::saved, this, [] { StockInList::refresh(); });
     resize(960, 640);
@@ -315,19 +311,6 @@ bool Fm_DepostingBill::importLines(const QString &fileName)
 void Fm_DepostingBill::scanBarCode(const QString &code)
 {
     Pickers::scanBarCode(this, pickTarget(), code);
-}
-
-void Fm_DepostingBill::linesStored()
-{
-    // A stored bill's lines change at once; its payable follows them in the data module,
-    // so a bill posted from the list records what its lines make.
-    if (modeText() != u"Edit"_s || isClosed() || billId() <= 0)
-        return;
-    try {
-        StockInBills::recomputeShouldPay(Database::connection(), billId());
-    } catch (const DbError &) {
-        // Saving or posting computes it again.
-    }
 }
 
 void OpenStockBillEditor(QWidget *parent, int typeId, int billId)

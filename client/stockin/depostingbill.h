@@ -46,7 +46,6 @@ private:
     void showLineStorage();
     void chooseParty();
     void lineValueChanged(int row, const QString &field);
-    void linesStored();
     Pickers::Target pickTarget() const;
 
     QLabel *m_title = nullptr;

@@ -70,6 +70,8 @@ int insertLineRow(const QSqlDatabase &db, const BillKind &kind, int billId, cons
         else
             ++it;
     }
+    if (kind.checkLine)
+        kind.checkLine(values, true);
     QStringList columns = checkedColumns(values, kind.lineColumns, kind.lineTable);
     QVariantMap bound = boundValues(values);
     columns << kind.key();
@@ -104,6 +106,8 @@ void insertLineRows(const QSqlDatabase &db, const BillKind &kind, int billId, co
             else
                 ++it;
         }
+        if (kind.checkLine)
+            kind.checkLine(values, true);
         QStringList columns = checkedColumns(values, kind.lineColumns, kind.lineTable);
         columns << kind.key();
         if (columns != pendingColumns || pendingValues.size() + columns.size() > MaxValues) {
@@ -197,6 +201,8 @@ SavedBill insertBill(const QSqlDatabase &db, const BillKind &kind, const QVarian
             throw DbError(error, sql);
     }
     insertLineRows(db, kind, saved.id, lines);
+    if (kind.afterChange)
+        kind.afterChange(db, saved.id);
     tx.commit();
     return saved;
 }
@@ -217,6 +223,8 @@ void updateBill(const QSqlDatabase &db, const BillKind &kind, int billId, const 
         bound.insert(u":id"_s, billId);
         runBound(db, u"Update "_s + kind.table() + u" Set "_s + sets.join(u", "_s) + u" Where "_s + kind.key() + u"=:id"_s, bound);
     }
+    if (kind.afterChange)
+        kind.afterChange(db, billId);
     tx.commit();
 }
 
@@ -260,6 +268,8 @@ QList<int> insertLines(const QSqlDatabase &db, const BillKind &kind, int billId,
     QList<int> ids;
     for (const QVariantMap &line : lines)
         ids << insertLineRow(db, kind, billId, line);
+    if (kind.afterChange)
+        kind.afterChange(db, billId);
     tx.commit();
     return ids;
 }
@@ -275,6 +285,8 @@ void updateLine(const QSqlDatabase &db, const BillKind &kind, int billId, int li
     changed.remove(kind.key());
     changed.remove(kind.lineKey);
     const QStringList columns = checkedColumns(changed, kind.lineColumns, kind.lineTable);
+    if (kind.checkLine)
+        kind.checkLine(changed, false);
     Transaction tx(db);
     requireUnposted(db, *kind.document, billId);
     if (!columns.isEmpty()) {
@@ -289,6 +301,8 @@ void updateLine(const QSqlDatabase &db, const BillKind &kind, int billId, int li
         if (runBound(db, sql, bound).numRowsAffected() != 1)
             throw Refusal(u"该明细记录已不存在!"_s);
     }
+    if (kind.afterChange)
+        kind.afterChange(db, billId);
     tx.commit();
 }
 
@@ -298,6 +312,8 @@ void deleteLine(const QSqlDatabase &db, const BillKind &kind, int billId, int li
     requireUnposted(db, *kind.document, billId);
     runBound(db, u"Delete From %1 Where %2=:line And %3=:bill"_s.arg(kind.lineTable, kind.lineKey, kind.key()),
              {{u":line"_s, lineId}, {u":bill"_s, billId}});
+    if (kind.afterChange)
+        kind.afterChange(db, billId);
     tx.commit();
 }
 

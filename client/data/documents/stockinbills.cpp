@@ -272,6 +272,11 @@ Money recomputeShouldPay(const QSqlDatabase &db, int billId)
     return pay;
 }
 
+void storeShouldPay(const QSqlDatabase &db, int billId)
+{
+    recomputeShouldPay(db, billId);
+}
+
 Bills::SavedBill save(const QSqlDatabase &db, const Bills::Draft &draft)
 {
     if (const QString why = problem(db, draft, false); !why.isEmpty() && draft.billId == 0)
@@ -505,7 +510,6 @@ QList<QVariantMap> importIntoBill(const QSqlDatabase &db, int billId, const QLis
     const QList<int> ids = Bills::insertLines(db, kind(), billId, stored);
     for (int i = 0; i < lines.size(); ++i)
         lines[i].insert(kind().lineKey, ids.value(i));
-    recomputeShouldPay(db, billId);
     tx.commit();
     return lines;
 }
