@@ -86,6 +86,7 @@ int main(int argc, char **argv)
         purchase.lineGrid()->view()->setCurrentIndex(purchase.lineGrid()->gridModel()->index(2, 0));
         Fm_EditDepostingBillGoods line(purchase.lines(), 2, &purchase);
         shootScreen(&line, u"line-dialog.png"_s);
+        line.hide();
 
         Fm_ImportDespostingBill import(&purchase, &purchase);
         import.openWorkbook(QStringLiteral(PELDA_FIXTURE));
