@@ -1,5 +1,9 @@
 #include "client/data/documents/billkind.h"
 
+#include "client/data/documents/goodsmoves.h"
+#include "client/data/documents/stockchecks.h"
+#include "client/data/documents/stockinbills.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 QString BillKind::codePrefix(int typeId, const QDate &date) const
@@ -17,6 +21,8 @@ const BillKind StockIn{
      u"FinanceStaff"_s, u"BookKeeper"_s, u"StoreKeeper"_s, u"OtherCharge"_s, u"Carriage"_s},
     {u"GoodsID"_s, u"Amount"_s, u"UnitPrice"_s, u"ProduceDate"_s, u"StorageID"_s, u"Remark"_s,
      u"PeriodOfValidity"_s, u"BatchNo"_s, u"Width"_s, u"Height"_s, u"Area"_s},
+    nullptr,
+    &StockInBills::storeShouldPay,
 };
 
 const BillKind Shipment{
@@ -38,6 +44,7 @@ const BillKind GoodsMove{
     {u"GoodsID"_s, u"Amount"_s, u"Price"_s, u"ProduceDate"_s, u"MoveAmount"_s, u"StorageID"_s,
      u"PeriodOfValidity"_s, u"AddDate"_s, u"DetailID"_s, u"Remark"_s, u"StockBillID"_s, u"StockDate"_s,
      u"StockPrice"_s},
+    &GoodsMoves::checkLine,
 };
 
 const BillKind StockCheck{
@@ -46,6 +53,8 @@ const BillKind StockCheck{
      u"Remark"_s, u"Title"_s, u"AddDate"_s},
     {u"DetailID"_s, u"GoodsID"_s, u"StorageID"_s, u"Amount"_s, u"CheckAmount"_s, u"Price"_s, u"ProduceDate"_s,
      u"PeriodOfValidity"_s, u"AddDate"_s, u"Remark"_s},
+    nullptr,
+    &StockChecks::storeBalance,
 };
 
 }

@@ -3,7 +3,9 @@
 #include "client/data/documents/posteddocument.h"
 
 #include <QDate>
+#include <QSqlDatabase>
 #include <QStringList>
+#include <QVariantMap>
 
 // A bill: a header row closed by its posted flag, a number column, and lines in a second
 // table that name the header by the header's key column. The writable columns are listed
@@ -17,6 +19,12 @@ struct BillKind
     QString lineKey;        // DetailID
     QStringList headerColumns;
     QStringList lineColumns;
+    // Rules of the kind that every write runs inside its transaction, whoever writes: the
+    // values of a line before they are stored (`wholeLine` false: only the changed ones;
+    // throws Refusal to stop), and the bill after its lines or header changed (totals the
+    // data module keeps). Null: none.
+    void (*checkLine)(const QVariantMap &values, bool wholeLine) = nullptr;
+    void (*afterChange)(const QSqlDatabase &db, int billId) = nullptr;
 
     const QString &table() const { return document->table; }
     const QString &key() const { return document->key; }

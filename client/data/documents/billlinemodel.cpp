@@ -106,6 +106,11 @@ void BillLineModel::setReadOnly(bool readOnly)
 void BillLineModel::computeProducts(QVariantMap &line) const
 {
     for (const Product &p : m_products) {
+        if (!p.subtrahend.isEmpty()) {
+            const double difference = fieldOf(line, p.left).toDouble() - fieldOf(line, p.subtrahend).toDouble();
+            line.insert(p.field, roundMoney(difference * fieldOf(line, p.right).toDouble()) + 0.0);
+            continue;
+        }
         const double left = fieldOf(line, p.left).toDouble();
         const double right = fieldOf(line, p.right).toDouble();
         line.insert(p.field, left == 0.0 || right == 0.0 ? QVariant() : QVariant(roundMoney(left * right)));
@@ -181,6 +186,9 @@ void BillLineModel::setValues(const QSqlDatabase &db, int row, const QVariantMap
     QVariantMap line = m_lines.at(row);
     QStringList names;
     QStringList changedNames;
+    // A new bill's line is held to the kind's rules as it is typed, not only when saved.
+    if (m_mode == Mode::Add && m_kind.checkLine)
+        m_kind.checkLine(values, false);
     for (auto v = values.cbegin(); v != values.cend(); ++v) {
         QString name = v.key();
         for (auto it = line.cbegin(); it != line.cend(); ++it)

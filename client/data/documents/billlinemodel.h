@@ -17,13 +17,15 @@ class BillLineModel : public QAbstractTableModel
 public:
     enum class Mode { Add, Edit };
 
-    // A field computed from two others on every line: left × right, empty when either is 0.
+    // A field computed from others on every line: left × right, empty when either is 0.
     struct Product
     {
         QString field;
         QString left;
         QString right;
         bool stored = false; // written with the line (Area), or only shown (TotalPrice)
+        // When set: (left − subtrahend) × right, shown also when it is 0 (a count's gain or loss).
+        QString subtrahend = {};
     };
 
     BillLineModel(const BillKind &kind, const QStringList &fields, QObject *parent = nullptr);

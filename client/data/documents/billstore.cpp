@@ -70,11 +70,56 @@ int insertLineRow(const QSqlDatabase &db, const BillKind &kind, int billId, cons
         else
             ++it;
     }
+    if (kind.checkLine)
+        kind.checkLine(values, true);
     QStringList columns = checkedColumns(values, kind.lineColumns, kind.lineTable);
     QVariantMap bound = boundValues(values);
     columns << kind.key();
     bound.insert(u":c"_s + QString::number(columns.size() - 1), billId);
     return insertReturningKey(db, insertStatement(kind.lineTable, columns), kind.lineKey, bound);
+}
+
+// The lines of a new bill, many rows to a statement: their keys are not needed, and a
+// round trip per line made a long import wait on the network rather than the server.
+void insertLineRows(const QSqlDatabase &db, const BillKind &kind, int billId, const QList<QVariantMap> &lines)
+{
+    // Well below the bound-value limit of either back end.
+    constexpr qsizetype MaxValues = 900;
+    QStringList pendingColumns;
+    QVariantList pendingValues;
+    int pendingRows = 0;
+    const auto flush = [&] {
+        if (pendingRows == 0)
+            return;
+        const QString row = u'(' + QStringList(pendingColumns.size(), u"?"_s).join(u", "_s) + u')';
+        const QString sql = u"Insert Into "_s + kind.lineTable + u" ("_s + pendingColumns.join(u", "_s) + u") Values "_s
+                            + QStringList(pendingRows, row).join(u", "_s);
+        runChanges(db, {{sql, pendingValues}});
+        pendingValues.clear();
+        pendingRows = 0;
+    };
+    for (const QVariantMap &line : lines) {
+        QVariantMap values = line;
+        for (auto it = values.begin(); it != values.end();) {
+            if (it.key().compare(kind.key(), Qt::CaseInsensitive) == 0 || it.key().compare(kind.lineKey, Qt::CaseInsensitive) == 0)
+                it = values.erase(it);
+            else
+                ++it;
+        }
+        if (kind.checkLine)
+            kind.checkLine(values, true);
+        QStringList columns = checkedColumns(values, kind.lineColumns, kind.lineTable);
+        columns << kind.key();
+        if (columns != pendingColumns || pendingValues.size() + columns.size() > MaxValues) {
+            flush();
+            pendingColumns = columns;
+        }
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            pendingValues << it.value();
+        pendingValues << billId;
+        ++pendingRows;
+    }
+    flush();
 }
 
 bool isUniqueViolation(const QSqlError &error)
@@ -155,8 +200,9 @@ SavedBill insertBill(const QSqlDatabase &db, const BillKind &kind, const QVarian
         if (!isUniqueViolation(error) || attempt + 1 >= NumberTries)
             throw DbError(error, sql);
     }
-    for (const QVariantMap &line : lines)
-        insertLineRow(db, kind, saved.id, line);
+    insertLineRows(db, kind, saved.id, lines);
+    if (kind.afterChange)
+        kind.afterChange(db, saved.id);
     tx.commit();
     return saved;
 }
@@ -177,6 +223,8 @@ void updateBill(const QSqlDatabase &db, const BillKind &kind, int billId, const 
         bound.insert(u":id"_s, billId);
         runBound(db, u"Update "_s + kind.table() + u" Set "_s + sets.join(u", "_s) + u" Where "_s + kind.key() + u"=:id"_s, bound);
     }
+    if (kind.afterChange)
+        kind.afterChange(db, billId);
     tx.commit();
 }
 
@@ -220,6 +268,8 @@ QList<int> insertLines(const QSqlDatabase &db, const BillKind &kind, int billId,
     QList<int> ids;
     for (const QVariantMap &line : lines)
         ids << insertLineRow(db, kind, billId, line);
+    if (kind.afterChange)
+        kind.afterChange(db, billId);
     tx.commit();
     return ids;
 }
@@ -235,6 +285,8 @@ void updateLine(const QSqlDatabase &db, const BillKind &kind, int billId, int li
     changed.remove(kind.key());
     changed.remove(kind.lineKey);
     const QStringList columns = checkedColumns(changed, kind.lineColumns, kind.lineTable);
+    if (kind.checkLine)
+        kind.checkLine(changed, false);
     Transaction tx(db);
     requireUnposted(db, *kind.document, billId);
     if (!columns.isEmpty()) {
@@ -249,6 +301,8 @@ void updateLine(const QSqlDatabase &db, const BillKind &kind, int billId, int li
         if (runBound(db, sql, bound).numRowsAffected() != 1)
             throw Refusal(u"该明细记录已不存在!"_s);
     }
+    if (kind.afterChange)
+        kind.afterChange(db, billId);
     tx.commit();
 }
 
@@ -258,6 +312,8 @@ void deleteLine(const QSqlDatabase &db, const BillKind &kind, int billId, int li
     requireUnposted(db, *kind.document, billId);
     runBound(db, u"Delete From %1 Where %2=:line And %3=:bill"_s.arg(kind.lineTable, kind.lineKey, kind.key()),
              {{u":line"_s, lineId}, {u":bill"_s, billId}});
+    if (kind.afterChange)
+        kind.afterChange(db, billId);
     tx.commit();
 }
 

@@ -86,4 +86,15 @@ void remove(const QSqlDatabase &db, int initId)
     tx.commit();
 }
 
+int removeSelection(const QSqlDatabase &db, const QList<int> &initIds)
+{
+    Transaction tx(db);
+    int removed = 0;
+    for (int initId : initIds)
+        removed += runBound(db, u"Delete From StockInit Where InitID=:id And (IsImport Is Null Or IsImport<>1)"_s,
+                            {{u":id"_s, initId}}).numRowsAffected();
+    tx.commit();
+    return removed;
+}
+
 }

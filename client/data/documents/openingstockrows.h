@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
@@ -29,5 +30,8 @@ Row load(const QSqlDatabase &db, int initId);
 // A row without goods or storage is refused with the editor's message (Refusal).
 int save(const QSqlDatabase &db, const Row &row);
 void remove(const QSqlDatabase &db, int initId);
+// "删除" over a selection, in one transaction: the rows not yet updated go, updated ones
+// stay. Returns how many were deleted.
+int removeSelection(const QSqlDatabase &db, const QList<int> &initIds);
 
 }

@@ -4,7 +4,9 @@
 #include "client/data/db/refusal.h"
 #include "client/data/db/sqlrun.h"
 #include "client/data/db/transaction.h"
+#include "client/data/documents/goodsmoves.h"
 #include "client/data/documents/posteddocument.h"
+#include "client/data/documents/stockchecks.h"
 #include "client/data/ledger/financehooks.h"
 #include "client/data/ledger/ledgerio.h"
 #include "client/data/ledger/ledgerlock.h"
@@ -21,6 +23,14 @@ namespace LedgerActions {
 namespace {
 
 const auto TakenByMove = u"该单据的库存已被调拨单调出,请先取消执行相关的调拨单!"_s;
+
+// The cancellations are offered to the system administrator only; the routine holds to it
+// whoever calls.
+void requireAdministrator(const LedgerContext &context, const QString &message)
+{
+    if (context.userId != 1)
+        throw Refusal(message);
+}
 
 QList<int> intColumn(const QSqlDatabase &db, const QString &sql, int id)
 {
@@ -155,6 +165,7 @@ void executeGoodsMove(const QSqlDatabase &db, const LedgerContext &context, int 
     const int source = move.value(0).toInt();
     const int destination = move.value(1).toInt();
     while (move.next()) {}
+    GoodsMoves::requireExecutable(db, moveId);
     claimPosting(db, PostedDocuments::GoodsMove, moveId);
     Ledger::PostGoodsMove(db, context, moveId);
     QList<Ledger::Io::Pair> pairs;
@@ -166,6 +177,7 @@ void executeGoodsMove(const QSqlDatabase &db, const LedgerContext &context, int 
 
 void cancelGoodsMove(const QSqlDatabase &db, const LedgerContext &context, int moveId)
 {
+    requireAdministrator(context, u"只有系统管理员才能取消执行!"_s);
     Transaction tx(db);
     // The goods are repaired whole, which keeps every other posting out meanwhile.
     LedgerLock::everything(db);
@@ -181,12 +193,15 @@ void updateStockCheck(const QSqlDatabase &db, const LedgerContext &context, int 
     Transaction tx(db);
     lockGoods(db, CheckGoods, checkId);
     claimPosting(db, PostedDocuments::StockCheck, checkId);
+    // The gain or loss that stays with the updated check is the one its lines give.
+    StockChecks::storeBalance(db, checkId);
     Ledger::PostStockCheck(db, context, checkId);
     committed(tx, {{}, CheckGoods, checkId});
 }
 
 void cancelStockCheck(const QSqlDatabase &db, const LedgerContext &context, int checkId)
 {
+    requireAdministrator(context, u"只有系统管理员才能取消更新库存!"_s);
     Transaction tx(db);
     lockGoods(db, CheckGoods, checkId);
     claimUnposting(db, PostedDocuments::StockCheck, checkId);
@@ -196,19 +211,33 @@ void cancelStockCheck(const QSqlDatabase &db, const LedgerContext &context, int 
 }
 
 namespace {
-struct InitRow { int initId = 0; int goodsId = 0; int storageId = 0; double amount = 0.0; double price = 0.0; int isImport = 0; };
+struct InitRow
+{
+    int initId = 0; int goodsId = 0; int storageId = 0; double amount = 0.0; double price = 0.0; int isImport = 0;
+    QString missing; // what the row lacks to be updated into stock, as the refusal says it
+};
 
 // The selected opening rows, each read once; a missing one refuses the whole selection.
 QList<InitRow> readInitRows(const QSqlDatabase &db, const QList<int> &initIds)
 {
     QList<InitRow> rows;
     for (int initId : initIds) {
-        QSqlQuery q = runForward(db, u"Select GoodsID, StorageID, Amount, Price, IsImport From StockInit Where InitID=:id"_s,
-                                 {{u":id"_s, initId}});
+        QSqlQuery q = runForward(db, uR"(Select A.GoodsID, A.StorageID, A.Amount, A.Price, A.IsImport, B.GoodsName, C.StorageName
+            From (StockInit A Left Join GoodsInfo B On (A.GoodsID=B.GoodsID)) Left Join StorageInfo C On (A.StorageID=C.StorageID)
+            Where A.InitID=:id)"_s, {{u":id"_s, initId}});
         if (!q.next())
             throw Refusal(PostedDocuments::OpeningStock.notFound);
-        rows.append({initId, q.value(0).toInt(), q.value(1).toInt(), Ledger::Io::number(q.value(2)),
-                     Ledger::Io::number(q.value(3)), q.value(4).toInt()});
+        InitRow row{initId, q.value(0).toInt(), q.value(1).toInt(), Ledger::Io::number(q.value(2)),
+                    Ledger::Io::number(q.value(3)), q.value(4).toInt(), {}};
+        // A batch without quantity or price would poison every later figure of the pair.
+        const QString name = u"商品“%1”(库房“%2”)的期初记录"_s.arg(q.value(5).toString(), q.value(6).toString());
+        if (q.isNull(0) || q.isNull(1))
+            row.missing = u"期初记录(编号%1)没有商品或库房,不能更新到库存!"_s.arg(initId);
+        else if (q.isNull(2))
+            row.missing = name + u"没有数量,不能更新到库存!"_s;
+        else if (q.isNull(3))
+            row.missing = name + u"没有单价,不能更新到库存!"_s;
+        rows.append(row);
         while (q.next()) {}
     }
     return rows;
@@ -234,6 +263,8 @@ int postOpeningStock(const QSqlDatabase &db, const LedgerContext &context, const
         if (row.isImport != 0 || seen.contains(row.initId))
             continue;
         seen.insert(row.initId);
+        if (!row.missing.isEmpty())
+            throw Refusal(row.missing);
         claimPosting(db, PostedDocuments::OpeningStock, row.initId);
         Ledger::PostOpeningStock(db, context, row.goodsId, row.storageId, row.amount, row.price, row.initId);
         ++posted;
@@ -242,8 +273,9 @@ int postOpeningStock(const QSqlDatabase &db, const LedgerContext &context, const
     return posted;
 }
 
-int cancelOpeningStock(const QSqlDatabase &db, const LedgerContext &, const QList<int> &initIds)
+int cancelOpeningStock(const QSqlDatabase &db, const LedgerContext &context, const QList<int> &initIds)
 {
+    requireAdministrator(context, u"只有系统管理员才能取消更新!"_s);
     Transaction tx(db);
     const QList<InitRow> rows = readInitRows(db, initIds);
     LedgerLock::goods(db, goodsOf(rows));
