@@ -11,10 +11,12 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -92,17 +94,29 @@ SaleLineDialog::SaleLineDialog(const QVariantMap &row, int customerId, bool inse
         menu->addAction(entry.caption, this, [this, kind = entry.kind] { choosePriceKind(kind); });
     kinds->setMenu(menu);
     kinds->setPopupMode(QToolButton::InstantPopup);
-    // The up/down control sits beside the "…" button.
-    if (auto *row = kinds->parentWidget() ? kinds->parentWidget()->layout() : nullptr) {
+    // The up/down control sits beside the "…" button, in the cell the button was given.
+    for (QGridLayout *grid : findChildren<QGridLayout *>()) {
+        if (grid->indexOf(kinds) < 0)
+            continue;
+        auto *cell = new QWidget(this);
+        auto *cellLayout = new QHBoxLayout(cell);
+        cellLayout->setContentsMargins(0, 0, 0, 0);
+        cellLayout->setSpacing(1);
+        delete grid->replaceWidget(kinds, cell);
+        cellLayout->addWidget(kinds);
+        auto *arrows = new QVBoxLayout;
+        arrows->setSpacing(0);
         for (int direction : {1, -1}) {
-            auto *step = new QToolButton(kinds->parentWidget());
+            auto *step = new QToolButton(cell);
             step->setArrowType(direction > 0 ? Qt::UpArrow : Qt::DownArrow);
             step->setToolTip(StepHint);
-            step->setAutoRaise(true);
+            step->setFixedSize(18, 12);
             connect(step, &QToolButton::clicked, this, [this, direction] { stepPrice(direction); });
-            row->addWidget(step);
+            arrows->addWidget(step);
             (direction > 0 ? m_up : m_down) = step;
         }
+        cellLayout->addLayout(arrows);
+        break;
     }
     addQuantityField(u"数量:"_s);
     addTextField(u"备注:"_s, u"Remark"_s, 2)->setMaxLength(250);
