@@ -171,7 +171,6 @@ BarCodeLineDialog::BarCodeLineDialog(bool shipping, const QVariantMap &row, cons
                                      QWidget *parent)
     : PickLineDialog(shipping ? u"Fm_SelGoodsByBarCode"_s : u"Fm_SelGoodsByBarCode2"_s, u"确认商品"_s, row,
                      shipping ? u"UnitPrice"_s : u"Price"_s, parent)
-    , m_shipping(shipping)
 {
     addDisplayField(u"商品名称"_s)->setText(row.value(u"GoodsName"_s).toString());
     addDisplayField(u"商品规格"_s)->setText(row.value(u"Spec"_s).toString());
@@ -182,9 +181,12 @@ BarCodeLineDialog::BarCodeLineDialog(bool shipping, const QVariantMap &row, cons
     QLineEdit *stock = shipping ? addDisplayField(u"当前库存"_s) : nullptr;
     try {
         QHash<int, QString> names;
+        QList<int> order;
         for (const PickEntry &e : FillPickList(Database::connection(), u"StorageInfo"_s, u"StorageID"_s, u"StorageName"_s))
-            if (e.key.toInt() != BlankPickKey)
+            if (e.key.toInt() != BlankPickKey) {
                 names.insert(e.key.toInt(), e.text);
+                order << e.key.toInt();
+            }
         if (shipping) {
             for (const QVariantMap &s : storages) {
                 const int id = s.value(u"StorageID"_s).toInt();
@@ -192,9 +194,8 @@ BarCodeLineDialog::BarCodeLineDialog(bool shipping, const QVariantMap &row, cons
                 m_storage->setItemData(m_storage->count() - 1, s.value(u"Amount"_s), Qt::UserRole + 1);
             }
         } else {
-            for (auto it = names.cbegin(); it != names.cend(); ++it)
-                m_storage->addItem(it.value(), it.key());
-            m_storage->model()->sort(0);
+            for (int id : std::as_const(order))
+                m_storage->addItem(names.value(id), id);
         }
     } catch (const DbError &error) {
         ShellMessages::dbError(this, error);
