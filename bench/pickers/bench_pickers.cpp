@@ -27,6 +27,7 @@ const QStringList Adjectives = {u"红色"_s, u"蓝色"_s, u"加厚"_s, u"不锈�
 const QStringList Nouns = {u"铅笔"_s, u"水杯"_s, u"螺丝"_s, u"插座"_s, u"文件夹"_s, u"胶带"_s, u"毛巾"_s, u"电池"_s,
                            u"剪刀"_s, u"台灯"_s};
 QList<int> g_categories;
+GoodsBrowser *g_browsers[2] = {}; // stock-in, sale
 
 void fill()
 {
@@ -69,9 +70,9 @@ const QStringList Keys = {u"hsqb"_s, u"G012345"_s, u"无此商品"_s};
 // Typing a keyword and pressing Enter in a picker: the statement runs and the grid shows
 // its first rows. Args: the list kind (0 stock-in, 1 sale), then the key: 0 pinyin initials
 // about 1,250 goods match, 1 a code one goods matches, 2 nothing matches.
-void BM_PickerSearch(benchmark::State &state, GoodsBrowser *browsers)
+void BM_PickerSearch(benchmark::State &state)
 {
-    GoodsBrowser *browser = &browsers[state.range(0)];
+    GoodsBrowser *browser = g_browsers[state.range(0)];
     const QString key = Keys.at(state.range(1));
     int shown = 0;
     for (auto _ : state) {
@@ -83,9 +84,9 @@ void BM_PickerSearch(benchmark::State &state, GoodsBrowser *browsers)
 }
 
 // Choosing a category of 2,000 goods (20,000 batches).
-void BM_PickerCategory(benchmark::State &state, GoodsBrowser *browsers)
+void BM_PickerCategory(benchmark::State &state)
 {
-    GoodsBrowser *browser = &browsers[state.range(0)];
+    GoodsBrowser *browser = g_browsers[state.range(0)];
     int shown = 0;
     for (auto _ : state) {
         browser->showCategory(g_categories.at(7));
@@ -123,17 +124,18 @@ void runOverPickers()
         throw std::runtime_error(error.toStdString());
     fill();
     {
-        GoodsBrowser browsers[2] = {
-            GoodsBrowser(GoodsPicking::ListKind::Receiving, u"商品列表(双击选择添加商品)"_s, u"Fm_SelectGoods"_s),
-            GoodsBrowser(GoodsPicking::ListKind::Sale, u"商品列表(双击选择添加商品)"_s, u"Fm_SaleSelGoods"_s)};
-        for (GoodsBrowser &b : browsers) {
-            b.resize(1000, 600);
-            b.show();
+        GoodsBrowser stockIn(GoodsPicking::ListKind::Receiving, u"商品列表(双击选择添加商品)"_s, u"Fm_SelectGoods"_s);
+        GoodsBrowser sale(GoodsPicking::ListKind::Sale, u"商品列表(双击选择添加商品)"_s, u"Fm_SaleSelGoods"_s);
+        g_browsers[0] = &stockIn;
+        g_browsers[1] = &sale;
+        for (GoodsBrowser *b : g_browsers) {
+            b->resize(1000, 600);
+            b->show();
         }
-        benchmark::RegisterBenchmark("BM_PickerSearch", BM_PickerSearch, browsers)
+        benchmark::RegisterBenchmark("BM_PickerSearch", BM_PickerSearch)
             ->ArgsProduct({{0, 1}, {0, 1, 2}})
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("BM_PickerCategory", BM_PickerCategory, browsers)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_PickerCategory", BM_PickerCategory)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("BM_ShippingBarCode", BM_ShippingBarCode)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("BM_PriceKind7", BM_PriceKind7)->Unit(benchmark::kMillisecond);
         benchmark::RunSpecifiedBenchmarks();

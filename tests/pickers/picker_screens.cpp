@@ -95,8 +95,9 @@ int main(int argc, char **argv)
         shootScreen(&picker, u"sale-picker.png"_s);
     }
     {
-        const QVariantMap goods = GoodsPicking::rowOf(GoodsPicking::goodsMatching(db, GoodsPicking::ListKind::Sale,
-                                                                                   u"钢笔"_s).record());
+        QSqlQuery listed = GoodsPicking::goodsMatching(db, GoodsPicking::ListKind::Sale, u"钢笔"_s);
+        listed.next();
+        const QVariantMap goods = GoodsPicking::rowOf(listed.record());
         SaleLineDialog dialog(GoodsPicking::salePickRow(db, goods, 1, 1), 1, true);
         dialog.stepPrice(1);
         dialog.stepPrice(1);

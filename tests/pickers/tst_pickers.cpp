@@ -38,15 +38,6 @@ const QStringList ShipmentFields = {u"GoodsID"_s, u"GoodsName"_s, u"Amount"_s, u
                                     u"StorageID"_s, u"Remark"_s, u"DeliverPrice"_s, u"BatchNo"_s, u"DetailID"_s};
 const auto StockInLines = u"Select * From StockDetail Where StockBillID=:bill Order By DetailID"_s;
 
-// Closes the next modal dialog with accept() once it is up.
-void acceptNextDialog()
-{
-    QTimer::singleShot(0, [] {
-        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
-            dialog->accept();
-    });
-}
-
 } // namespace
 
 class TestPickers : public QObject
@@ -257,15 +248,18 @@ void TestPickers::stockInPickerOnStoredBillStoresAtOnce()
     picker.browser()->showCategory(m_type);
     QCOMPARE(picker.browser()->rowCount(), 3);
     // The line dialog decides: the production date sets the expiry by the goods' term.
-    QTimer::singleShot(0, [] {
+    QDate expiry;
+    QTimer::singleShot(0, [&expiry] {
         auto *dialog = qobject_cast<StockInLineDialog *>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
+        if (!dialog)
+            return QApplication::activeModalWidget()->close(), void();
         dialog->quantityBox()->setValue(3);
         dialog->produceDateBox()->setDate(QDate(2026, 1, 1));
-        QCOMPARE(dialog->expiryBox()->date(), QDate(2026, 1, 31));
+        expiry = dialog->expiryBox()->date();
         dialog->accept();
     });
     QVERIFY(picker.pickGoods(0));
+    QCOMPARE(expiry, QDate(2026, 1, 31));
     QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); }); // cancelled: no row
     QVERIFY(!picker.pickGoods(1));
     QCOMPARE(picker.pickList()->rowCount(), 1);
@@ -381,12 +375,10 @@ void TestPickers::subUnitLinesAreStoredInBaseUnit()
 
 void TestPickers::saleLineDialogStepsAndKinds()
 {
-    QVariantMap row = GoodsPicking::salePickRow(db(), GoodsPicking::rowOf(GoodsPicking::goodsMatching(
-                                                                                db(), GoodsPicking::ListKind::Sale, u"P1"_s)
-                                                                                .record()),
-                                                1, 1);
-    row.insert(u"GoodsID"_s, m_pen);
-    row.insert(u"StorageID"_s, m_s1);
+    QSqlQuery listed = GoodsPicking::goodsMatching(db(), GoodsPicking::ListKind::Sale, u"P1"_s);
+    QVERIFY(listed.next());
+    QVariantMap row = GoodsPicking::salePickRow(db(), GoodsPicking::rowOf(listed.record()), 1, 1);
+    QCOMPARE(row.value(u"StorageID"_s).toInt(), m_s1);
     SaleLineDialog dialog(row, 1, true);
     QCOMPARE(dialog.basePrice(), 10.0);
     QCOMPARE(dialog.price(), 10.0);
@@ -425,16 +417,21 @@ void TestPickers::barCodeScanAddsOrIncrements()
     QCOMPARE(scalar(u"Select UnitPrice From StockDetail Where StockBillID=:b And GoodsID=:g"_s, pen).toDouble(), 2.5);
 
     // Through the dialog: three more into storage 2, a line of its own.
-    QTimer::singleShot(0, [this] {
+    QString title;
+    bool quantityFocused = false;
+    QTimer::singleShot(0, [&, this] {
         auto *dialog = qobject_cast<BarCodeLineDialog *>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
-        QCOMPARE(dialog->windowTitle(), u"确认商品"_s);
-        QVERIFY(dialog->quantityBox()->hasFocus());
+        if (!dialog)
+            return QApplication::activeModalWidget()->close(), void();
+        title = dialog->windowTitle();
+        quantityFocused = dialog->focusWidget() == dialog->quantityBox();
         dialog->storageBox()->setCurrentIndex(dialog->storageBox()->findData(m_s2));
         dialog->quantityBox()->setValue(3);
         dialog->accept();
     });
     QCOMPARE(Pickers::scanBarCode(nullptr, target, u"6901"_s), Pickers::ScanResult::Added);
+    QCOMPARE(title, u"确认商品"_s);
+    QVERIFY(quantityFocused);
     QCOMPARE(scalar(u"Select Sum(Amount) From StockDetail Where StockBillID=:b And GoodsID=:g"_s, pen).toDouble(), 5.0);
     QCOMPARE(scalar(u"Select Count(*) From StockDetail Where StockBillID=:b And StorageID=:s"_s,
                     {{u":b"_s, id}, {u":s"_s, m_s2}})
@@ -512,7 +509,7 @@ void TestPickers::postedBillRefusesPickedLines()
 void TestPickers::singlePickerAnswers()
 {
     runBound(db(), u"Update GoodsInfo Set IsValid=0, GoodsName=:n Where GoodsID=:g"_s,
-             {{u":n"_s, QString(130, u'长')}, {u":g"_s, m_empty}});
+             {{u":n"_s, QString(120, u'长')}, {u":g"_s, m_empty}});
     SingleGoodsPicker picker;
     QCOMPARE(picker.selected().goodsId, -1);
     // A category lists soft-deleted goods too; a keyword does not, and skips pinyin.
@@ -533,6 +530,11 @@ void TestPickers::singlePickerAnswers()
     QCOMPARE(picker.selected().goodsId, m_empty);
     QCOMPARE(picker.selected().goodsName, QString(120, u'长'));
     QCOMPARE(picker.selected().goodCode, u"E1"_s);
+    // Longer texts (a SQLite column holds them) are cut to the answer's widths.
+    const GoodsPicking::SelectedGoods cut = GoodsPicking::selectedGoodsFrom(
+        {{u"GoodsID"_s, 5}, {u"GoodsName"_s, QString(130, u'长')}, {u"GoodCode"_s, QString(60, u'C')}});
+    QCOMPARE(cut.goodsName.size(), 120);
+    QCOMPARE(cut.goodCode.size(), 50);
 
     QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
     QCOMPARE(Pickers::SelectSingleGoods(nullptr).goodsId, -1);

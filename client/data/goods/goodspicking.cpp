@@ -20,15 +20,19 @@ namespace {
 const auto GoodsWithUnit = uR"(Select A.*, B.GoodsUnitName
     From GoodsInfo A Left Join GoodsUnit B On (A.GoodsUnitID=B.GoodsUnitID))"_s;
 
-// Goods with stock, one row per goods and storage. %1 narrows the batches before they are
-// grouped (the goods of a category, a keyword or a code, and a storage), so the work
-// follows the goods asked for, not the whole batch ledger.
-const auto GoodsWithStock = uR"(Select A.*, B.GoodsUnitName, C.Amount, C.AvePrice, C.StorageID
+// Goods with stock, one row per goods and storage, with the remaining quantity and the
+// average cost of what remains. The goods are narrowed (%2: a category, a keyword, a code)
+// and so are their batches (%1: received quantity, a storage) before anything is grouped,
+// so the work follows the goods asked for, not the whole batch ledger; and as the goods
+// come in key order, SQLite hands over the first rows a grid shows before it has grouped
+// the rest. Grouping by the goods' key lets every goods column be selected; the unit name,
+// one per goods, is taken with Max so the grouping stays in key order.
+const auto GoodsWithStock = uR"(Select A.*, Max(B.GoodsUnitName) As GoodsUnitName, Sum(C.RetainAmount) As Amount,
+        Sum(C.RetainAmount*C.Price)/NullIf(Sum(C.RetainAmount), 0) As AvePrice, C.StorageID
     From (GoodsInfo A Left Join GoodsUnit B On (A.GoodsUnitID=B.GoodsUnitID))
-    Inner Join (Select GoodsID, StorageID, Sum(RetainAmount) As Amount,
-                       Sum(RetainAmount*Price)/NullIf(Sum(RetainAmount), 0) As AvePrice
-                  From GoodsStockDetail Where %1
-                 Group By GoodsID, StorageID Having Sum(RetainAmount)<>0) C On (A.GoodsID=C.GoodsID)
+    Inner Join GoodsStockDetail C On (C.GoodsID=A.GoodsID%1)
+    Where %2
+    Group By A.GoodsID, C.StorageID Having Sum(C.RetainAmount)<>0
     Order By A.GoodsID, C.StorageID)"_s;
 
 const auto KeyValue = u"%"_s;
@@ -77,7 +81,7 @@ QString storageFilter(int onlyStorageId, QVariantMap *values)
     if (onlyStorageId <= 0)
         return {};
     values->insert(u":storage"_s, onlyStorageId);
-    return u" And StorageID=:storage"_s;
+    return u" And C.StorageID=:storage"_s;
 }
 
 QSqlQuery runForModel(const QSqlDatabase &db, const QString &sql, const QVariantMap &values)
@@ -107,9 +111,8 @@ QSqlQuery goodsOfCategory(const QSqlDatabase &db, ListKind kind, int goodsTypeId
         break;
     }
     // Batches whose received quantity is 0 stay out; soft-deleted goods with stock are listed.
-    const QString filter = u"Amount<>0 And GoodsID In (Select GoodsID From GoodsInfo Where GoodsTypeID=:type)"_s
-                           + storageFilter(onlyStorageId, &values);
-    return runForModel(db, GoodsWithStock.arg(filter), values);
+    const QString batches = u" And C.Amount<>0"_s + storageFilter(onlyStorageId, &values);
+    return runForModel(db, GoodsWithStock.arg(batches, u"A.GoodsTypeID=:type"_s), values);
 }
 
 QSqlQuery goodsMatching(const QSqlDatabase &db, ListKind kind, const QString &keyword, int onlyStorageId)
@@ -119,10 +122,8 @@ QSqlQuery goodsMatching(const QSqlDatabase &db, ListKind kind, const QString &ke
         const QString filter = keywordFilter(db, u"A."_s, keywordColumns(kind), keyword, &values);
         return runForModel(db, GoodsWithUnit + u" Where A.IsValid=1 And "_s + filter + u" Order By A.GoodsID"_s, values);
     }
-    const QString filter = u"GoodsID In (Select GoodsID From GoodsInfo Where IsValid=1 And "_s
-                           + keywordFilter(db, QString(), keywordColumns(kind), keyword, &values) + u")"_s
-                           + storageFilter(onlyStorageId, &values);
-    return runForModel(db, GoodsWithStock.arg(filter), values);
+    const QString goods = u"A.IsValid=1 And "_s + keywordFilter(db, u"A."_s, keywordColumns(kind), keyword, &values);
+    return runForModel(db, GoodsWithStock.arg(storageFilter(onlyStorageId, &values), goods), values);
 }
 
 QVariantMap rowOf(const QSqlRecord &record)
@@ -241,9 +242,8 @@ QList<QVariantMap> receivingBarCodeRows(const QSqlDatabase &db, const QString &c
 
 QList<QVariantMap> shippingBarCodeRows(const QSqlDatabase &db, const QString &code)
 {
-    const QString filter =
-        u"GoodsID In (Select GoodsID From GoodsInfo Where (BarCode=:code1) Or (GoodCode=:code2))"_s;
-    return allRows(runForward(db, GoodsWithStock.arg(filter), {{u":code1"_s, code}, {u":code2"_s, code}}));
+    return allRows(runForward(db, GoodsWithStock.arg(u" And C.Amount<>0"_s, u"((A.BarCode=:code1) Or (A.GoodCode=:code2))"_s),
+                              {{u":code1"_s, code}, {u":code2"_s, code}}));
 }
 
 QVariantMap receivingBarCodeLine(const QVariantMap &row, int billStorageId)

@@ -11,10 +11,12 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -92,17 +94,29 @@ SaleLineDialog::SaleLineDialog(const QVariantMap &row, int customerId, bool inse
         menu->addAction(entry.caption, this, [this, kind = entry.kind] { choosePriceKind(kind); });
     kinds->setMenu(menu);
     kinds->setPopupMode(QToolButton::InstantPopup);
-    // The up/down control sits beside the "…" button.
-    if (auto *row = kinds->parentWidget() ? kinds->parentWidget()->layout() : nullptr) {
+    // The up/down control sits beside the "…" button, in the cell the button was given.
+    for (QGridLayout *grid : findChildren<QGridLayout *>()) {
+        if (grid->indexOf(kinds) < 0)
+            continue;
+        auto *cell = new QWidget(this);
+        auto *cellLayout = new QHBoxLayout(cell);
+        cellLayout->setContentsMargins(0, 0, 0, 0);
+        cellLayout->setSpacing(1);
+        delete grid->replaceWidget(kinds, cell);
+        cellLayout->addWidget(kinds);
+        auto *arrows = new QVBoxLayout;
+        arrows->setSpacing(0);
         for (int direction : {1, -1}) {
-            auto *step = new QToolButton(kinds->parentWidget());
+            auto *step = new QToolButton(cell);
             step->setArrowType(direction > 0 ? Qt::UpArrow : Qt::DownArrow);
             step->setToolTip(StepHint);
-            step->setAutoRaise(true);
+            step->setFixedSize(18, 12);
             connect(step, &QToolButton::clicked, this, [this, direction] { stepPrice(direction); });
-            row->addWidget(step);
+            arrows->addWidget(step);
             (direction > 0 ? m_up : m_down) = step;
         }
+        cellLayout->addLayout(arrows);
+        break;
     }
     addQuantityField(u"数量:"_s);
     addTextField(u"备注:"_s, u"Remark"_s, 2)->setMaxLength(250);
@@ -157,7 +171,6 @@ BarCodeLineDialog::BarCodeLineDialog(bool shipping, const QVariantMap &row, cons
                                      QWidget *parent)
     : PickLineDialog(shipping ? u"Fm_SelGoodsByBarCode"_s : u"Fm_SelGoodsByBarCode2"_s, u"确认商品"_s, row,
                      shipping ? u"UnitPrice"_s : u"Price"_s, parent)
-    , m_shipping(shipping)
 {
     addDisplayField(u"商品名称"_s)->setText(row.value(u"GoodsName"_s).toString());
     addDisplayField(u"商品规格"_s)->setText(row.value(u"Spec"_s).toString());
@@ -168,9 +181,12 @@ BarCodeLineDialog::BarCodeLineDialog(bool shipping, const QVariantMap &row, cons
     QLineEdit *stock = shipping ? addDisplayField(u"当前库存"_s) : nullptr;
     try {
         QHash<int, QString> names;
+        QList<int> order;
         for (const PickEntry &e : FillPickList(Database::connection(), u"StorageInfo"_s, u"StorageID"_s, u"StorageName"_s))
-            if (e.key.toInt() != BlankPickKey)
+            if (e.key.toInt() != BlankPickKey) {
                 names.insert(e.key.toInt(), e.text);
+                order << e.key.toInt();
+            }
         if (shipping) {
             for (const QVariantMap &s : storages) {
                 const int id = s.value(u"StorageID"_s).toInt();
@@ -178,9 +194,8 @@ BarCodeLineDialog::BarCodeLineDialog(bool shipping, const QVariantMap &row, cons
                 m_storage->setItemData(m_storage->count() - 1, s.value(u"Amount"_s), Qt::UserRole + 1);
             }
         } else {
-            for (auto it = names.cbegin(); it != names.cend(); ++it)
-                m_storage->addItem(it.value(), it.key());
-            m_storage->model()->sort(0);
+            for (int id : std::as_const(order))
+                m_storage->addItem(names.value(id), id);
         }
     } catch (const DbError &error) {
         ShellMessages::dbError(this, error);

@@ -58,6 +58,5 @@ public:
     QComboBox *storageBox() const { return m_storage; }
 
 private:
-    bool m_shipping;
     QComboBox *m_storage = nullptr;
 };
