@@ -1,5 +1,7 @@
 #include "client/data/documents/billkind.h"
 
+#include "client/data/documents/shipmentbills.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 QString BillKind::codePrefix(int typeId, const QDate &date) const
@@ -29,6 +31,7 @@ const BillKind Shipment{
     {u"GoodsID"_s, u"UnitPrice"_s, u"Remark"_s, u"StorageID"_s, u"Amount"_s, u"StockPrice"_s, u"Rebate"_s,
      u"DeliverPrice"_s, u"OtherCharge"_s, u"Title"_s, u"BatchNo"_s, u"PrintPrice"_s, u"PrintAmount"_s,
      u"PrintUnit"_s, u"PrintSpec"_s},
+    ShipmentBills::settleAmounts,
 };
 
 const BillKind GoodsMove{

@@ -3,6 +3,7 @@
 #include "client/data/documents/posteddocument.h"
 
 #include <QDate>
+#include <QSqlDatabase>
 #include <QStringList>
 
 // A bill: a header row closed by its posted flag, a number column, and lines in a second
@@ -17,6 +18,9 @@ struct BillKind
     QString lineKey;        // DetailID
     QStringList headerColumns;
     QStringList lineColumns;
+    // Runs after every write of a bill's header or lines, inside the writing transaction:
+    // the header's amounts that follow the lines are recomputed there. May be empty.
+    void (*afterWrite)(const QSqlDatabase &db, int billId) = nullptr;
 
     const QString &table() const { return document->table; }
     const QString &key() const { return document->key; }

@@ -85,6 +85,12 @@ bool isUniqueViolation(const QSqlError &error)
         || error.databaseText().contains(u"UNIQUE constraint failed"_s, Qt::CaseInsensitive);
 }
 
+void afterWrite(const QSqlDatabase &db, const BillKind &kind, int billId)
+{
+    if (kind.afterWrite)
+        kind.afterWrite(db, billId);
+}
+
 } // namespace
 
 int sequenceOf(const QString &code, const QString &prefix)
@@ -157,6 +163,7 @@ SavedBill insertBill(const QSqlDatabase &db, const BillKind &kind, const QVarian
     }
     for (const QVariantMap &line : lines)
         insertLineRow(db, kind, saved.id, line);
+    afterWrite(db, kind, saved.id);
     tx.commit();
     return saved;
 }
@@ -177,6 +184,7 @@ void updateBill(const QSqlDatabase &db, const BillKind &kind, int billId, const 
         bound.insert(u":id"_s, billId);
         runBound(db, u"Update "_s + kind.table() + u" Set "_s + sets.join(u", "_s) + u" Where "_s + kind.key() + u"=:id"_s, bound);
     }
+    afterWrite(db, kind, billId);
     tx.commit();
 }
 
@@ -196,6 +204,7 @@ QList<int> insertLines(const QSqlDatabase &db, const BillKind &kind, int billId,
     QList<int> ids;
     for (const QVariantMap &line : lines)
         ids << insertLineRow(db, kind, billId, line);
+    afterWrite(db, kind, billId);
     tx.commit();
     return ids;
 }
@@ -225,6 +234,7 @@ void updateLine(const QSqlDatabase &db, const BillKind &kind, int billId, int li
         if (runBound(db, sql, bound).numRowsAffected() != 1)
             throw Refusal(u"该明细记录已不存在!"_s);
     }
+    afterWrite(db, kind, billId);
     tx.commit();
 }
 
@@ -234,6 +244,7 @@ void deleteLine(const QSqlDatabase &db, const BillKind &kind, int billId, int li
     requireUnposted(db, *kind.document, billId);
     runBound(db, u"Delete From %1 Where %2=:line And %3=:bill"_s.arg(kind.lineTable, kind.lineKey, kind.key()),
              {{u":line"_s, lineId}, {u":bill"_s, billId}});
+    afterWrite(db, kind, billId);
     tx.commit();
 }
 
