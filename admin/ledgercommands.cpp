@@ -3,6 +3,7 @@
 #include "client/data/db/database.h"
 #include "client/data/db/dberror.h"
 #include "client/data/db/transaction.h"
+#include "client/data/documents/billlistactions.h"
 #include "client/data/documents/posteddocument.h"
 #include "client/data/ledger/ledgeractions.h"
 
@@ -16,6 +17,12 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 using Action = void (*)(const QSqlDatabase &, const LedgerContext &, int);
+
+// The list's rule holds here too: only user 1 withdraws a stock-in bill.
+void unpostStockBillChecked(const QSqlDatabase &db, const LedgerContext &context, int id)
+{
+    BillListActions::unpost(db, context, LedgerActions::unpostStockBill, id);
+}
 
 LedgerContext ledgerContext(const AdminContext &context)
 {
@@ -161,7 +168,7 @@ QList<AdminCommand> ledgerCommands()
         {u"post-stock-bill"_s, u"post-stock-bill ID...      post stock-in bills into stock (入库)"_s, true,
          [](AdminContext &c) { return runPosting<LedgerActions::postStockBill>(c, u"stock-in bill"_s, PostedDocuments::StockBill, true); }},
         {u"unpost-stock-bill"_s, u"unpost-stock-bill ID...    withdraw posted stock-in bills (取消入库)"_s, true,
-         [](AdminContext &c) { return runPosting<LedgerActions::unpostStockBill>(c, u"stock-in bill"_s, PostedDocuments::StockBill, false); }},
+         [](AdminContext &c) { return runPosting<unpostStockBillChecked>(c, u"stock-in bill"_s, PostedDocuments::StockBill, false); }},
         {u"post-shipment"_s, u"post-shipment ID...        post stock-out bills (出库)"_s, true,
          [](AdminContext &c) { return runPosting<LedgerActions::postShipment>(c, u"shipment"_s, PostedDocuments::Shipment, true); }},
         {u"unpost-shipment"_s, u"unpost-shipment ID...      withdraw posted stock-out bills (取消出库)"_s, true,
