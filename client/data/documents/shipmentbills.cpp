@@ -6,6 +6,7 @@
 #include "client/data/db/sqlrun.h"
 #include "client/data/db/transaction.h"
 #include "client/data/documents/billkind.h"
+#include "client/data/documents/billlistactions.h"
 #include "client/data/documents/billstore.h"
 #include "client/data/finance/financesql.h"
 #include "client/data/finance/journal.h"
@@ -423,17 +424,80 @@ void post(const QSqlDatabase &db, const Finance::Context &context, int billId)
     LedgerNotifier::instance()->refreshStockWindows();
 }
 
-bool mayUnpost(int userId)
-{
-    return userId == 1;
-}
-
 void unpost(const QSqlDatabase &db, const Finance::Context &context, int billId)
 {
-    if (!mayUnpost(context.userId))
-        throw Refusal(u"只有系统管理员才能取消出库!"_s);
-    Finance::requireRight(db, context, RightId::Shipment);
-    LedgerActions::unpostShipment(db, ledgerContext(context), billId);
+    if (BillListActions::mayUnpost(context.userId))
+        Finance::requireRight(db, context, RightId::Shipment);
+    BillListActions::unpost(db, ledgerContext(context), LedgerActions::unpostShipment, billId);
+}
+
+void postBill(const QSqlDatabase &db, const LedgerContext &context, int billId)
+{
+    post(db, Finance::Context{context.userId, context.today, {}}, billId);
+}
+
+void unpostBill(const QSqlDatabase &db, const LedgerContext &context, int billId)
+{
+    unpost(db, Finance::Context{context.userId, context.today, {}}, billId);
+}
+
+const QString ListStatement = uR"(Select A.*, C.UserName, E.ShipmentTypeName From (((ShipmentBill A
+    Left Join UserInfo C On (A.UserID=C.UserID)) Left Join StorageInfo D On (A.StorageID=D.StorageID))
+    Left Join ShipmentType E On (A.ShipmentTypeID=E.ShipmentTypeID))
+    Left Join CustomerInfo F On (A.CustomerID=F.CustomerID And A.ShipmentTypeID<>3) Where 2>1)"_s;
+// A name or a telephone number finds the bill; a department's number is no customer's.
+const QString PartyCondition = u"((A.CustomerName Like :party) Or (F.ContactPhone Like :party) Or (F.MobilePhone Like :party))"_s;
+const QString GoodsNameCondition = u"A.ShipmentBillID In (Select G.ShipmentBillID From ShipmentDetail G, GoodsInfo B "
+                                   "Where G.GoodsID=B.GoodsID And B.GoodsName Like :goodsName)"_s;
+const QString GoodsCodeCondition = u"A.ShipmentBillID In (Select G.ShipmentBillID From ShipmentDetail G, GoodsInfo B "
+                                   "Where G.GoodsID=B.GoodsID And B.GoodCode Like :goodsCode)"_s;
+const QString ListLineStatement = uR"(Select B.GoodsID, A.StorageID, B.GoodsName, B.GoodCode, B.Spec, B.Model,
+    C.GoodsTypeName, A.Amount, A.UnitPrice As Price, Case When A.Amount<>0 And A.UnitPrice<>0 Then A.Amount*A.UnitPrice End As TotalPrice,
+    A.DeliverPrice, A.OtherCharge, A.Title, A.DetailID, A.Remark, D.GoodsUnitName, E.StorageName, A.PrintAmount, A.PrintPrice,
+    A.PrintUnit, A.PrintSpec From (((ShipmentDetail A Left Join GoodsInfo B On (A.GoodsID=B.GoodsID))
+    Left Join GoodsType C On (B.GoodsTypeID=C.GoodsTypeID)) Left Join GoodsUnit D On (B.GoodsUnitID=D.GoodsUnitID))
+    Left Join StorageInfo E On (A.StorageID=E.StorageID) Where A.ShipmentBillID=:key Order By A.DetailID)"_s;
+
+QStringList exportFieldNames()
+{
+    return {u"RecId"_s, u"ShipmentBillCode"_s, u"ShipmentTypeName"_s, u"StorageName"_s, u"CustomerName"_s,
+            u"ShipmentDate"_s, u"MakeBillMan"_s, u"PaperCode"_s, u"GoodsName"_s, u"GoodCode"_s, u"Spec"_s, u"Model"_s,
+            u"Brand"_s, u"UnitName"_s, u"Amount"_s, u"Price"_s, u"TotalPrice"_s};
+}
+
+QStringList exportCaptions()
+{
+    return {u"序号"_s, u"出库单号"_s, u"出库方式"_s, u"出货仓库"_s, u"单位或部门名称"_s, u"出库日期"_s, u"制单人"_s,
+            u"原始单号"_s, u"商品名称"_s, u"商品编码"_s, u"商品规格"_s, u"商品型号"_s, u"品牌"_s, u"单位"_s, u"数量"_s,
+            u"单价"_s, u"总价"_s};
+}
+
+QList<QVariantMap> exportRows(const QSqlDatabase &db, const QList<int> &billIds)
+{
+    QList<QVariantMap> rows;
+    for (int billId : billIds) {
+        QSqlQuery q = runForward(db, uR"(Select H.ShipmentBillCode, T.ShipmentTypeName, H.CustomerName, H.ShipmentDate,
+            U.UserName, H.PaperCode, B.GoodsName, B.GoodCode, B.Spec, B.Model, B.Brand, D.GoodsUnitName, A.Amount,
+            A.UnitPrice, E.StorageName
+            From (((((ShipmentDetail A Inner Join ShipmentBill H On (A.ShipmentBillID=H.ShipmentBillID))
+            Left Join ShipmentType T On (H.ShipmentTypeID=T.ShipmentTypeID)) Left Join UserInfo U On (H.UserID=U.UserID))
+            Left Join GoodsInfo B On (A.GoodsID=B.GoodsID)) Left Join GoodsUnit D On (B.GoodsUnitID=D.GoodsUnitID))
+            Left Join StorageInfo E On (A.StorageID=E.StorageID) Where A.ShipmentBillID=:id Order By A.DetailID)"_s,
+                                 {{u":id"_s, billId}});
+        while (q.next()) {
+            const double amount = q.value(12).toDouble();
+            const Money price = Money::orZero(q.value(13));
+            QVariantMap row{{u"RecId"_s, rows.size() + 1}, {u"ShipmentBillCode"_s, q.value(0)}, {u"ShipmentTypeName"_s, q.value(1)},
+                            {u"StorageName"_s, q.value(14)}, {u"CustomerName"_s, q.value(2)},
+                            {u"ShipmentDate"_s, Finance::Sql::toDate(q.value(3))}, {u"MakeBillMan"_s, q.value(4)},
+                            {u"PaperCode"_s, q.value(5)}, {u"GoodsName"_s, q.value(6)}, {u"GoodCode"_s, q.value(7)},
+                            {u"Spec"_s, q.value(8)}, {u"Model"_s, q.value(9)}, {u"Brand"_s, q.value(10)},
+                            {u"UnitName"_s, q.value(11)}, {u"Amount"_s, amount}, {u"Price"_s, price.toDouble()}};
+            row.insert(u"TotalPrice"_s, amount == 0.0 || price.isZero() ? QVariant() : QVariant(lineTotal(amount, price).toDouble()));
+            rows.append(row);
+        }
+    }
+    return rows;
 }
 
 PostOutcome saveAndPost(const QSqlDatabase &db, const Finance::Context &context, int billId, const QVariantMap &header,

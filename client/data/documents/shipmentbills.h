@@ -2,6 +2,7 @@
 
 #include "client/data/finance/financecontext.h"
 #include "client/data/finance/money.h"
+#include "client/data/ledger/ledger.h"
 
 #include <QDate>
 #include <QList>
@@ -101,7 +102,9 @@ QString shortfallText(const QList<Shortfall> &shortfalls);
 void post(const QSqlDatabase &db, const Finance::Context &context, int billId);
 // 取消出库: only the first user (the system administrator) may.
 void unpost(const QSqlDatabase &db, const Finance::Context &context, int billId);
-bool mayUnpost(int userId);
+// The same for the bill list and pelda-admin, which carry no window rights.
+void postBill(const QSqlDatabase &db, const LedgerContext &context, int billId);
+void unpostBill(const QSqlDatabase &db, const LedgerContext &context, int billId);
 
 // The editor's 出库: saves and posts in one transaction. A posting that fails leaves the
 // bill saved and unposted (posted = false, failure says why); a save that fails throws.
@@ -119,6 +122,20 @@ PostOutcome saveAndPost(const QSqlDatabase &db, const Finance::Context &context,
 QString renumber(const QSqlDatabase &db, const Finance::Context &context, int billId);
 // Deletes an unposted bill with its lines.
 void remove(const QSqlDatabase &db, const Finance::Context &context, int billId);
+
+// The list "出库登记": its base statement (ending "Where 2>1"), its filters (":party",
+// ":goodsName", ":goodsCode") and the lines of the current bill (":key").
+extern const QString ListStatement;
+extern const QString PartyCondition;
+extern const QString GoodsNameCondition;
+extern const QString GoodsCodeCondition;
+extern const QString ListLineStatement;
+
+// The export "出库清单": one row per line of every bill, bills in the order given, keyed
+// by the export's field names (RecId is the row number).
+QStringList exportFieldNames();
+QStringList exportCaptions();
+QList<QVariantMap> exportRows(const QSqlDatabase &db, const QList<int> &billIds);
 
 // 出库单设置.
 struct Settings

@@ -108,8 +108,17 @@ BillListWindow::BillListWindow(const BillListDeclaration &declaration, QWidget *
                     [this] { return currentKey() != 0 && currentPosted(); }, {}});
     addCommand({m_decl.exportCaption, {}, [this] { exportBills(); }, {}, {}});
     addMenuSeparator();
-    if (m_decl.printBill)
-        addCommand({u"打印(&P)"_s, u"打印(&P)"_s, [this] { printBill(); }, hasRow, {}});
+    if (m_decl.printBill) {
+        ListCommand print{u"打印(&P)"_s, u"打印(&P)"_s, [this] { printBill(); }, hasRow, {}};
+        for (const auto &[caption, run] : std::as_const(m_decl.printEntries)) {
+            const auto printer = run;
+            print.dropDown.append({caption, [this, printer] {
+                                       if (const int id = currentKey())
+                                           printer(this, id);
+                                   }});
+        }
+        addCommand(print);
+    }
     if (m_decl.reportType > 0) {
         setReportKind(m_decl.reportType, m_decl.designDefault, m_decl.title);
         ListCommand design{u"报表设计"_s, {}, [this] {

@@ -71,6 +71,8 @@ struct BillListDeclaration
     std::function<void(QWidget *parent, int typeId, int billId)> openEditor;
     // The bill print of one bill (the list's "打印(&P)").
     std::function<void(QWidget *parent, int billId)> printBill;
+    // More prints of the current bill, in the drop-down of "打印(&P)" ("出库单", "送货单").
+    QList<QPair<QString, std::function<void(QWidget *parent, int billId)>>> printEntries;
     // "导出(&O)": given the bills listed, in list order. Empty: the kit's export of the grid.
     QString exportCaption = QStringLiteral("导出(&O)");
     std::function<void(QWidget *parent, const QList<int> &billIds)> exportBills;

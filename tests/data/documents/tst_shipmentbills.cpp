@@ -228,7 +228,7 @@ void TestShipmentBills::postBooksCostMoneyAndPoints()
     QCOMPARE(Points::memberOfCustomer(db(), c)->scoreSum, 150);
 
     // Only the system administrator takes a posting back.
-    QCOMPARE(refusal([&] { unpost(db(), {2, Today}, out.bill.id); }), u"只有系统管理员才能取消出库!"_s);
+    QCOMPARE(refusal([&] { unpost(db(), {2, Today}, out.bill.id); }), u"只有系统管理员(用户编号为1)才能取消已过帐的单据！"_s);
     unpost(db(), Ctx, out.bill.id);
     QCOMPARE(Fx::retains(g, m_storage), (QList<double>{10, 10}));
     QCOMPARE(countWhere(u"Select Count(*) From AccountReceivable Where ShipmentBillID=:id"_s, out.bill.id), 0);
