@@ -14,6 +14,7 @@
 #include "client/data/ledger/ledgeractions.h"
 #include "client/data/ledger/ledgerlock.h"
 #include "client/data/ledger/ledgernotifier.h"
+#include "client/data/reporting/reportstore.h"
 #include "client/data/settings/sysconfig.h"
 
 #include <QMap>
@@ -338,6 +339,20 @@ double rebateBox(const Amounts &amounts)
     return double(std::llround((long double)should.units() * 10000.0L / (long double)amounts.originalPrice.units())) / 100.0;
 }
 
+Amounts storedAmounts(const QSqlDatabase &db, int billId)
+{
+    QSqlQuery bill = Finance::Sql::read(db, u"Select OriginalPrice, ShouldReceive, Rebate From ShipmentBill "
+                                             "Where ShipmentBillID=:id"_s, {{u":id"_s, billId}});
+    Amounts amounts;
+    if (bill.next()) {
+        amounts.originalPrice = Money::orZero(bill.value(0));
+        amounts.shouldReceive = Money::fromVariant(bill.value(1));
+        if (!bill.isNull(2))
+            amounts.rebate = bill.value(2).toDouble();
+    }
+    return amounts;
+}
+
 void settleAmounts(const QSqlDatabase &db, int billId)
 {
     QSqlQuery bill = Finance::Sql::read(db, u"Select OriginalPrice, ShouldReceive, Rebate, Carriage, OtherCharge From ShipmentBill "
@@ -537,6 +552,85 @@ void remove(const QSqlDatabase &db, const Finance::Context &context, int billId)
 {
     Finance::requireRight(db, context, RightId::Shipment);
     Bills::deleteBill(db, BillKinds::Shipment, billId);
+}
+
+BillPrint readBillPrint(const QSqlDatabase &db, int billId, bool deliveryNote)
+{
+    static const QStringList headerFields{
+        u"ShipmentBillID"_s, u"ShipmentBillCode"_s, u"ShipmentTypeID"_s, u"PaperCode"_s, u"CustomerID"_s, u"CustomerName"_s,
+        u"ShipmentDate"_s, u"ShouldReceive"_s, u"RealReceive"_s, u"OriginalPrice"_s, u"Rebate"_s, u"Carriage"_s,
+        u"OtherCharge"_s, u"Receiver"_s, u"Manager"_s, u"Director"_s, u"FinanceStaff"_s, u"BookKeeper"_s, u"StoreKeeper"_s,
+        u"DeliverAddress"_s, u"Remark"_s, u"IsSent"_s, u"DisplayRebate"_s, u"TotalCharge"_s, u"ContactPhone"_s,
+        u"UserName"_s, u"ShipmentTypeName"_s};
+    QSqlQuery bill = Finance::Sql::read(db, uR"(Select A.ShipmentBillID, A.ShipmentBillCode, A.ShipmentTypeID, A.PaperCode,
+        A.CustomerID, A.CustomerName, A.ShipmentDate, A.ShouldReceive, A.RealReceive, A.OriginalPrice, A.Rebate, A.Carriage,
+        A.OtherCharge, A.Receiver, A.Manager, A.Director, A.FinanceStaff, A.BookKeeper, A.StoreKeeper, A.DeliverAddress,
+        A.Remark, A.IsSent, A.Rebate/10 As DisplayRebate, A.ShouldReceive+Coalesce(A.Carriage, 0) As TotalCharge,
+        B.ContactPhone, C.UserName, E.ShipmentTypeName
+        From ((ShipmentBill A Left Join CustomerInfo B On (A.CustomerID=B.CustomerID And A.ShipmentTypeID<>3))
+        Left Join UserInfo C On (A.UserID=C.UserID)) Left Join ShipmentType E On (A.ShipmentTypeID=E.ShipmentTypeID)
+        Where A.ShipmentBillID=:id)"_s, {{u":id"_s, billId}});
+    if (!bill.next())
+        throw Refusal(u"找不到该出库单!"_s);
+    BillPrint print;
+    for (int i = 0; i < headerFields.size(); ++i)
+        print.header.insert(headerFields.at(i), bill.value(i));
+    bill.finish();
+    print.header.insert(u"ShipmentDate"_s, Finance::Sql::toDate(print.header.value(u"ShipmentDate"_s)));
+    for (const QString &money : {u"ShouldReceive"_s, u"RealReceive"_s, u"OriginalPrice"_s, u"Carriage"_s, u"TotalCharge"_s}) {
+        const auto value = Money::fromVariant(print.header.value(money));
+        print.header.insert(money, value ? QVariant(value->toDouble()) : QVariant());
+    }
+    print.type = print.header.value(u"ShipmentTypeID"_s).toInt();
+    print.deliveryNote = deliveryNote;
+    print.title = deliveryNote ? u"送货单"_s : print.header.value(u"ShipmentTypeName"_s).toString();
+    print.partyLabel = (deliveryNote ? u"客户名称"_s : partyLabel(print.type)) + u':';
+
+    print.lineFields = {u"GoodsName"_s, u"GoodCode"_s, u"Spec"_s, u"Model"_s, u"Brand"_s, u"BarCode"_s, u"Color"_s,
+                        u"GoodsTypeName"_s, u"CustomField1"_s, u"CustomField2"_s, u"CustomField3"_s, u"CustomField4"_s,
+                        u"CustomField5"_s, u"CustomField6"_s, u"Amount"_s, u"DeliverPrice"_s, u"OtherCharge"_s, u"Title"_s,
+                        u"PrintAmount"_s, u"PrintPrice"_s, u"PrintUnit"_s, u"PrintSpec"_s, u"Price"_s, u"DetailID"_s,
+                        u"StorageID"_s, u"Remark"_s, u"GoodsUnitName"_s, u"StorageName"_s};
+    const int read = int(print.lineFields.size());
+    print.lineFields << u"TotalPrice"_s << u"DeliverTotalPrice"_s << u"TotalCharge"_s << u"TotalCharge2"_s;
+    QSqlQuery q = Finance::Sql::read(db, uR"(Select B.GoodsName, B.GoodCode, B.Spec, B.Model, B.Brand, B.BarCode, B.Color,
+        C.GoodsTypeName, B.CustomField1, B.CustomField2, B.CustomField3, B.CustomField4, B.CustomField5, B.CustomField6,
+        A.Amount, A.DeliverPrice, A.OtherCharge, A.Title, A.PrintAmount, A.PrintPrice, A.PrintUnit, A.PrintSpec,
+        A.UnitPrice As Price, A.DetailID, A.StorageID, A.Remark, D.GoodsUnitName, E.StorageName
+        From (((ShipmentDetail A Left Join GoodsInfo B On (A.GoodsID=B.GoodsID))
+        Left Join GoodsType C On (B.GoodsTypeID=C.GoodsTypeID)) Left Join GoodsUnit D On (B.GoodsUnitID=D.GoodsUnitID))
+        Left Join StorageInfo E On (A.StorageID=E.StorageID) Where A.ShipmentBillID=:id Order By A.DetailID)"_s,
+                                     {{u":id"_s, billId}});
+    while (q.next()) {
+        QList<QVariant> line;
+        for (int i = 0; i < read; ++i)
+            line << q.value(i);
+        const double amount = q.value(14).toDouble();
+        const Money price = Money::orZero(q.value(22));
+        const Money deliver = Money::orZero(q.value(15));
+        const Money other = Money::orZero(q.value(16));
+        line[15] = deliver.toDouble();
+        line[16] = q.isNull(16) ? QVariant() : QVariant(other.toDouble());
+        line[22] = price.toDouble();
+        // Each product only when both its factors are there.
+        const std::optional<Money> total = amount == 0.0 || price.isZero() ? std::nullopt : std::optional(lineTotal(amount, price));
+        const std::optional<Money> deliverTotal = amount == 0.0 || deliver.isZero() ? std::nullopt
+                                                                                   : std::optional(lineTotal(amount, deliver));
+        const auto shown = [](const std::optional<Money> &m) { return m ? QVariant(m->toDouble()) : QVariant(); };
+        line << shown(total) << shown(deliverTotal) << (deliverTotal.value_or(Money()) + other).toDouble()
+             << (total.value_or(Money()) + other).toDouble();
+        print.lines << line;
+    }
+    if (const auto stored = ReportStore::defaultReport(db, 2, deliveryNote ? 6 : print.type)) {
+        print.storedLayout = stored->content;
+        print.printRowCount = stored->printRowCount;
+        while (print.lines.size() < print.printRowCount) {
+            QList<QVariant> blank;
+            blank.resize(print.lineFields.size());
+            print.lines << blank;
+        }
+    }
+    return print;
 }
 
 Settings loadSettings(const QSqlDatabase &db)

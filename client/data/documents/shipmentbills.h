@@ -4,6 +4,7 @@
 #include "client/data/finance/money.h"
 #include "client/data/ledger/ledger.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QList>
 #include <QSqlDatabase>
@@ -63,6 +64,9 @@ double rebateBox(const Amounts &amounts);
 
 // The lines' total of stored or in-memory lines (Amount, UnitPrice by name).
 Money linesTotal(const QList<QVariantMap> &lines);
+
+// The stored amounts of a bill (nothing when it does not exist).
+Amounts storedAmounts(const QSqlDatabase &db, int billId);
 
 // Recomputes the stored amounts of an unposted bill from its stored lines and charges,
 // inside the caller's transaction. The bill routines run it after every write of a
@@ -136,6 +140,22 @@ extern const QString ListLineStatement;
 QStringList exportFieldNames();
 QStringList exportCaptions();
 QList<QVariantMap> exportRows(const QSqlDatabase &db, const QList<int> &billIds);
+
+// The print of one bill, 出库单 or 送货单 (the delivery note).
+struct BillPrint
+{
+    int type = 0;
+    bool deliveryNote = false;
+    QString title;              // the type's name, or 送货单
+    QString partyLabel;         // 供货商: ... (客户名称: on a delivery note)
+    QVariantMap header;         // the bill's fields, DisplayRebate, TotalCharge, ContactPhone, UserName, ShipmentTypeName
+    QStringList lineFields;
+    QList<QList<QVariant>> lines; // padded with blank rows to printRowCount when a template says so
+    std::optional<QByteArray> storedLayout; // the default template of report kind 2, sub-kind type or 6
+    int printRowCount = 0;
+};
+// Throws Refusal when the bill does not exist.
+BillPrint readBillPrint(const QSqlDatabase &db, int billId, bool deliveryNote);
 
 // 出库单设置.
 struct Settings
