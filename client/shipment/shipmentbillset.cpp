@@ -1,6 +1,7 @@
 #include "client/shipment/shipmentbillset.h"
 
 #include "client/data/db/database.h"
+#include "client/data/db/dberror.h"
 #include "client/data/documents/shipmentbills.h"
 #include "client/shell/helpers/shellmessages.h"
 

@@ -2,6 +2,7 @@
 
 #include "client/data/auth/currentuser.h"
 #include "client/data/db/database.h"
+#include "client/data/db/dberror.h"
 #include "client/data/documents/shipmentbills.h"
 #include "client/reports/export/exportwizard.h"
 #include "client/shell/helpers/shellmessages.h"
