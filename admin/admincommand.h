@@ -32,5 +32,6 @@ QList<AdminCommand> pointsCommands();
 QList<AdminCommand> moneyCommands();
 QList<AdminCommand> systemCommands();
 QList<AdminCommand> stockCommands();
+QList<AdminCommand> stockInCommands();
 // `run`: many commands in one process and one connection.
 QList<AdminCommand> scriptCommands();
