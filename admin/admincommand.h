@@ -33,5 +33,6 @@ QList<AdminCommand> moneyCommands();
 QList<AdminCommand> systemCommands();
 QList<AdminCommand> stockCommands();
 QList<AdminCommand> stockInCommands();
+QList<AdminCommand> shipmentCommands();
 // `run`: many commands in one process and one connection.
 QList<AdminCommand> scriptCommands();

@@ -13,7 +13,7 @@ namespace {
 
 QList<AdminCommand> allCommands()
 {
-    return schemaCommands() + userCommands() + ledgerCommands() + pointsCommands() + moneyCommands() + systemCommands() + stockCommands() + stockInCommands() + scriptCommands();
+    return schemaCommands() + userCommands() + ledgerCommands() + pointsCommands() + moneyCommands() + systemCommands() + stockCommands() + stockInCommands() + shipmentCommands() + scriptCommands();
 }
 
 int usage(const QList<AdminCommand> &commands)

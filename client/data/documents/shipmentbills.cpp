@@ -17,6 +17,7 @@
 #include "client/data/reporting/reportstore.h"
 #include "client/data/settings/sysconfig.h"
 
+#include <QHash>
 #include <QMap>
 #include <QSqlQuery>
 
@@ -631,6 +632,72 @@ BillPrint readBillPrint(const QSqlDatabase &db, int billId, bool deliveryNote)
         }
     }
     return print;
+}
+
+const QList<SheetImport::Field> &importFields()
+{
+    static const QList<SheetImport::Field> fields{
+        SheetImport::notImported(),
+        {1, u"GoodsName"_s, u"商品名称"_s}, {2, u"GoodCode"_s, u"商品编码"_s}, {3, u"Spec"_s, u"商品规格"_s},
+        {4, u"Model"_s, u"商品型号"_s}, {5, u"UnitName"_s, u"单位"_s}, {6, u"Amount"_s, u"数量"_s},
+        {7, u"Price"_s, u"单价"_s}, {8, u"StorageName"_s, u"出货仓库"_s}, {9, u"Remark"_s, u"备注"_s},
+    };
+    return fields;
+}
+
+SavedBill importShipment(const QSqlDatabase &db, const Finance::Context &context,
+                         const QList<SheetImport::MappedRow> &rows, const NewBill &bill)
+{
+    using SheetImport::RowError;
+    Finance::requireRight(db, context, RightId::Shipment);
+    requireType(bill.type);
+    Transaction tx(db);
+    // Each goods and storage is looked up once per import.
+    QHash<QString, int> goodsIds;
+    QHash<QString, int> storageIds;
+    QList<QVariantMap> lines;
+    for (const SheetImport::MappedRow &row : rows) {
+        const QString name = row.text(u"GoodsName"_s);
+        if (name.isEmpty())
+            continue;
+        const QString code = row.text(u"GoodCode"_s);
+        const QString goodsKey = name + QChar(0x1f) + code;
+        if (!goodsIds.contains(goodsKey)) {
+            const QVariant id = code.isEmpty()
+                ? queryScalar(db, u"Select GoodsID From GoodsInfo Where GoodsName=:n Order By GoodsID Limit 1"_s, {{u":n"_s, name}})
+                : queryScalar(db, u"Select GoodsID From GoodsInfo Where GoodsName=:n And GoodCode=:c Order By GoodsID Limit 1"_s,
+                              {{u":n"_s, name}, {u":c"_s, code}});
+            goodsIds.insert(goodsKey, id.isNull() ? 0 : id.toInt());
+        }
+        const int goodsId = goodsIds.value(goodsKey);
+        if (goodsId <= 0)
+            throw RowError(row.rowNumber, u"的商品\"%1\"不存在"_s.arg(name));
+        const QString storage = row.text(u"StorageName"_s);
+        if (storage.isEmpty())
+            throw RowError(row.rowNumber, u"没有出货仓库"_s);
+        if (!storageIds.contains(storage)) {
+            const QVariant id = queryScalar(db, u"Select StorageID From StorageInfo Where StorageName=:n Order By StorageID Limit 1"_s,
+                                            {{u":n"_s, storage}});
+            storageIds.insert(storage, id.isNull() ? 0 : id.toInt());
+        }
+        if (storageIds.value(storage) <= 0)
+            throw RowError(row.rowNumber, u"的出货仓库\"%1\"不存在"_s.arg(storage));
+        const QVariant amount = SheetImport::numberOrNull(row, u"Amount"_s, u"数量"_s);
+        const QVariant price = SheetImport::numberOrNull(row, u"Price"_s, u"单价"_s);
+        lines.append({{u"GoodsID"_s, goodsId}, {u"StorageID"_s, storageIds.value(storage)},
+                      {u"Amount"_s, amount.isNull() ? 0.0 : amount.toDouble()},
+                      {u"UnitPrice"_s, price.isNull() ? QVariant() : QVariant(roundMoney(price.toDouble()))},
+                      {u"Remark"_s, SheetImport::textOrNull(row, u"Remark"_s, 255)}});
+    }
+    const QVariantMap header{{u"ShipmentTypeID"_s, bill.type}, {u"CustomerName"_s, bill.partyName},
+                             {u"ShipmentDate"_s, bill.date.isValid() ? bill.date : context.today}};
+    const SavedBill saved = saveInside(db, context, 0, header, lines);
+    if (bill.post)
+        postInside(db, context, saved.id);
+    tx.commit();
+    if (bill.post)
+        LedgerNotifier::instance()->refreshStockWindows();
+    return saved;
 }
 
 Settings loadSettings(const QSqlDatabase &db)

@@ -3,6 +3,7 @@
 #include "client/data/finance/financecontext.h"
 #include "client/data/finance/money.h"
 #include "client/data/ledger/ledger.h"
+#include "client/data/spreadsheet/sheetimport.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -156,6 +157,22 @@ struct BillPrint
 };
 // Throws Refusal when the bill does not exist.
 BillPrint readBillPrint(const QSqlDatabase &db, int billId, bool deliveryNote);
+
+// pelda-admin import-shipment: a new bill from a workbook whose row 1 names the columns
+// 商品名称, 商品编码, 商品规格, 商品型号, 单位, 数量, 单价, 出货仓库, 备注. Goods (by name, and
+// code when given) and storages (by name) must exist; a row that names none, or one that
+// does not read, refuses the whole import with its row number.
+const QList<SheetImport::Field> &importFields();
+struct NewBill
+{
+    int type = Sale;
+    QString partyName;
+    QDate date;          // empty: the context's day
+    bool post = false;
+};
+// Lines, number, save and, with `post`, posting, in ONE transaction.
+SavedBill importShipment(const QSqlDatabase &db, const Finance::Context &context,
+                         const QList<SheetImport::MappedRow> &rows, const NewBill &bill);
 
 // 出库单设置.
 struct Settings
