@@ -216,7 +216,13 @@ void ShipmentBillEditor::startNew()
 {
     const QDate today = QDate::currentDate();
     m_showing = true;
-    openNew(m_type, {{u"ShipmentDate"_s, today}});
+    // A new bill starts blank: nothing of the bill before carries over.
+    QVariantMap blank;
+    const QVariantMap shown = fieldValues();
+    for (auto it = shown.cbegin(); it != shown.cend(); ++it)
+        blank.insert(it.key(), QVariant());
+    blank.insert(u"ShipmentDate"_s, today);
+    openNew(m_type, blank);
     m_party->setCurrentIndex(0);
     m_account->setCurrentIndex(0);
     m_partyName->clear();

@@ -86,6 +86,7 @@ int main(int argc, char **argv)
         return 1;
     seed();
     currentUser().CurrentUserID = 1;
+    currentUser().CurrentUserType = 0;
     currentUser().CurrentUserName = u"Admin"_s;
     currentUser().CompanyShortName = u"佩尔达茶叶"_s;
     const auto first = bill(1, u"华东商贸有限公司"_s, 95, true);

@@ -71,6 +71,7 @@ void TestShipmentWindows::init()
     QString error;
     QVERIFY2(ShellTest::freshDatabase(&error), qPrintable(error));
     currentUser().CurrentUserID = 1;
+    currentUser().CurrentUserType = 0;
     currentUser().CurrentUserName = u"Admin"_s;
     m_tea = insertReturningKey(db(), u"Insert Into GoodsInfo (GoodsName, GoodCode, Spec, IsValid) Values ('龙井茶', 'T1', '250克', 1)"_s,
                                u"GoodsID"_s);

@@ -186,7 +186,16 @@ SavedBill saveInside(const QSqlDatabase &db, const Finance::Context &context, in
             setValue(values, u"UserID"_s, context.userId);
         if (isEmpty(valueOf(values, u"AddDate"_s)))
             setValue(values, u"AddDate"_s, Finance::Sql::date(context.today));
-        const Bills::SavedBill saved = Bills::insertBill(db, BillKinds::Shipment, values, codePrefix(type, date), lines);
+        // Lines from a picker carry what the grid shows besides (names, totals): only columns are stored.
+        QList<QVariantMap> stored;
+        for (const QVariantMap &line : lines) {
+            QVariantMap columns;
+            for (auto it = line.cbegin(); it != line.cend(); ++it)
+                if (BillKinds::Shipment.lineColumns.contains(it.key(), Qt::CaseInsensitive))
+                    columns.insert(it.key(), it.value());
+            stored << columns;
+        }
+        const Bills::SavedBill saved = Bills::insertBill(db, BillKinds::Shipment, values, codePrefix(type, date), stored);
         return {saved.id, saved.code};
     }
     for (auto it = values.begin(); it != values.end();)

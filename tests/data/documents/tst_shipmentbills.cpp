@@ -65,6 +65,7 @@ private Q_SLOTS:
     void failingPostKeepsTheSavedBill();
     void negativeStockSwitch();
     void departmentBillsAreNoCustomers();
+    void importMakesOneBillOrNothing();
 
 private:
     int goods(const QString &name, bool scoreGood = false)
@@ -349,6 +350,31 @@ void TestShipmentBills::departmentBillsAreNoCustomers()
     QVERIFY2(out.posted, qPrintable(out.failure));
     QCOMPARE(countWhere(u"Select Count(*) From ScoreHistory Where ShipmentBillID=:id"_s, out.bill.id), 0);
     QCOMPARE(countWhere(u"Select Count(*) From AccountReceivable Where ShipmentBillID=:id"_s, out.bill.id), 0);
+}
+
+void TestShipmentBills::importMakesOneBillOrNothing()
+{
+    const int g = goods(u"茶叶"_s);
+    stockIn(g, 10, 5, D1);
+    const auto row = [](int number, const QString &name, const QString &storage, const QString &amount) {
+        return SheetImport::MappedRow{number, {{u"GoodsName"_s, name}, {u"StorageName"_s, storage}, {u"Amount"_s, amount},
+                                               {u"Price"_s, u"12.5"_s}}};
+    };
+    NewBill bill;
+    bill.partyName = u"散客"_s;
+    bill.date = D2;
+    // A storage that does not exist refuses the whole import, naming its row.
+    QCOMPARE(refusal([&] { importShipment(db(), Ctx, {row(2, u"茶叶"_s, u"一号库"_s, u"2"_s), row(3, u"茶叶"_s, u"二号库"_s, u"1"_s)}, bill); }),
+             u"第3行的出货仓库\"二号库\"不存在，导入出错，没有导入任何记录。"_s);
+    QCOMPARE(refusal([&] { importShipment(db(), Ctx, {row(2, u"茶叶"_s, u"一号库"_s, u"两"_s)}, bill); }).left(2), u"第2"_s);
+    QCOMPARE(Fx::count(u"ShipmentBill"_s), 0);
+    bill.post = true;
+    const SavedBill saved = importShipment(db(), Ctx, {row(2, u"茶叶"_s, u"一号库"_s, u"2"_s), row(3, QString(), QString(), QString()),
+                                                       row(4, u"茶叶"_s, u"一号库"_s, u"1"_s)}, bill);
+    QCOMPARE(saved.code, u"CK-02-20260302-000001"_s);
+    QCOMPARE(billValue(saved.id, u"IsSent"_s).toInt(), 1);
+    QCOMPARE(money(billValue(saved.id, u"OriginalPrice"_s)), u"37.5000"_s);
+    QCOMPARE(Fx::retains(g, m_storage), QList<double>{7});
 }
 
 QTEST_GUILESS_MAIN(TestShipmentBills)
