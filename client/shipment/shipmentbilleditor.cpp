@@ -153,7 +153,6 @@ ShipmentBillEditor::ShipmentBillEditor(int typeId, QWidget *parent)
     m_print = addButton(u"打印(&P)"_s, true);
     auto *close = addButton(u"关闭(&C)"_s, true);
     // Formulas come with the production area; until its picker is there the entry stays off.
-    m_formula->setEnabled(false);
     fromFormula->setEnabled(false);
     m_formula->setToolTip(u"配方功能尚未提供"_s);
 
@@ -253,11 +252,15 @@ void ShipmentBillEditor::lockPosted(bool posted)
 {
     m_panel->setEnabled(!posted);
     m_barCode->setEnabled(!posted);
-    if (posted) {
-        m_formula->setEnabled(false);
+    if (posted)
         m_panel->hide();
-    }
+    // Formulas come with the production area; until its picker is there the button stays off.
+    m_formula->setEnabled(false);
     m_print->setEnabled(billId() > 0);
+    // Stored money shows with the money decimals.
+    for (QLineEdit *box : {m_realReceive, m_carriage, m_otherCharge})
+        if (const auto money = Money::parse(box->text().trimmed()); money && !box->text().trimmed().isEmpty())
+            box->setText(moneyText(*money));
 }
 
 QString ShipmentBillEditor::codePrefix() const

@@ -96,7 +96,7 @@ int main(int argc, char **argv)
         ShipmentManageWindow list;
         list.resize(1260, 760);
         list.reload();
-        shootScreen(&list, u"shipment-list"_s);
+        shootScreen(&list, u"shipment-list.png"_s);
     }
     {
         ShipmentBillEditor editor(ShipmentBills::Sale);
@@ -112,19 +112,19 @@ int main(int argc, char **argv)
         editor.showRebatePanel(true);
         editor.setRebatePercent(95);
         editor.resize(1180, 760);
-        shootScreen(&editor, u"shipment-editor-rebate"_s);
+        shootScreen(&editor, u"shipment-editor-rebate.png"_s);
     }
     {
         ShipmentBillEditor posted(ShipmentBills::Sale);
         posted.openShipmentBill(first.id);
         posted.resize(1180, 700);
-        shootScreen(&posted, u"shipment-editor-posted"_s);
+        shootScreen(&posted, u"shipment-editor-posted.png"_s);
     }
     {
         ShipmentBillSet settings;
-        shootScreen(&settings, u"shipment-settings"_s);
+        shootScreen(&settings, u"shipment-settings.png"_s);
     }
-    shootPage(u"print-bill"_s, false, first.id);
-    shootPage(u"print-delivery-note"_s, true, first.id);
+    shootPage(u"print-bill.png"_s, false, first.id);
+    shootPage(u"print-delivery-note.png"_s, true, first.id);
     return 0;
 }
