@@ -1,0 +1,3 @@
+#include "client/shell/pickers/formulapicker.h"
+
+using namespace Qt::Literals::StringLiterals;
