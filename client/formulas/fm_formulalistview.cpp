@@ -95,7 +95,7 @@ Fm_FormulaListView::Fm_FormulaListView(QWidget *parent)
         m_formulas->saveLayout();
         m_grid->saveLayout();
     });
-    resize(1100, 640);
+    resize(1200, 640);
 
     try {
         m_model->setQuery(runBound(Database::connection(), Formulas::FormulaList + u" Order By A.FormulaID"_s));

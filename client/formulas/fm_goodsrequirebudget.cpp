@@ -82,7 +82,7 @@ Fm_GoodsRequireBudget::Fm_GoodsRequireBudget(int formulaId, int goodsId, const Q
     connect(exportButton, &QPushButton::clicked, this, &Fm_GoodsRequireBudget::exportRows);
     connect(quit, &QPushButton::clicked, this, &QDialog::reject);
     connect(this, &QDialog::finished, m_grid, &DataGrid::saveLayout);
-    resize(1100, 520);
+    resize(1180, 520);
 }
 
 bool Fm_GoodsRequireBudget::compute()

@@ -42,6 +42,9 @@ FormulaWindow::FormulaWindow(QWidget *parent)
                GridColumn{u"DetailID"_s, u"编号"_s, 60, GridColumn::Footer::None, true, true}},
               Formulas::FormulaLineList);
     setDetailKeyField(u"DetailID"_s);
+    // Nothing here adds up: no footer rows.
+    grid()->setFooterVisible(false);
+    detailGrid()->setFooterVisible(false);
     const auto hasLine = [this] { return currentDetailKey() != 0; };
     addDetailCommand({u"新增"_s, {}, [this] { addLine(); }, hasFormula});
     addDetailCommand({u"删除"_s, {}, [this] { deleteLine(); }, hasLine});

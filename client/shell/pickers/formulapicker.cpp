@@ -22,7 +22,9 @@ using namespace Qt::Literals::StringLiterals;
 
 QList<GridColumn> formulaGridColumns()
 {
-    return {column(u"FormulaName"_s, u"配方名称"_s, 160), column(u"GoodsName"_s, u"生产商品"_s, 150),
+    GridColumn product = column(u"GoodsName"_s, u"生产商品"_s, 150);
+    product.keepCaption = true; // the product, whatever the catalogue calls its name field
+    return {column(u"FormulaName"_s, u"配方名称"_s, 160), product,
             column(u"GoodsCode"_s, u"商品编码"_s, 100),   column(u"Spec"_s, u"商品规格"_s, 90),
             column(u"Model"_s, u"商品型号"_s, 90),        dateColumn(u"AddDate"_s, u"添加日期"_s, 90),
             column(u"Remark"_s, u"备注"_s, 180),
@@ -70,7 +72,7 @@ FormulaPicker::FormulaPicker(QWidget *parent)
             accept();
     });
     connect(quit, &QPushButton::clicked, this, &QDialog::reject);
-    resize(820, 480);
+    resize(960, 480);
     reload();
 }
 
