@@ -16,16 +16,21 @@
 #include "client/formulas/formulawindow.h"
 #include "client/formulas/requirementmodel.h"
 #include "client/reports/engine/reportrequests.h"
+#include "client/reports/export/exporttoexceldialog.h"
 #include "client/reports/import/fieldmapgrid.h"
 #include "client/shell/grid/datagrid.h"
 #include "client/shell/pickers/formulapicker.h"
 #include "tests/data/ledger/ledgerfixture.h"
 #include "tests/mainwindow/shelltestsupport.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QSpinBox>
 #include <QSqlQueryModel>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -450,6 +455,38 @@ void TestFormulas::budgetAndViewerCompute()
         QVERIFY2(column > 0, qPrintable(field));
         QCOMPARE(g->headerData(column, Qt::Horizontal).toString(), caption);
     }
+
+    // The workbook holds the 11 fields in their order, each caption over its own values.
+    QTemporaryDir folder;
+    const QString file = folder.filePath(u"budget.xlsx"_s);
+    QTimer boxes;
+    connect(&boxes, &QTimer::timeout, &boxes, [] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible())
+                box->accept();
+    });
+    boxes.start(20);
+    QTimer::singleShot(0, &budget, [&] {
+        auto *wizard = qobject_cast<ExportToExcelDialog *>(QApplication::activeModalWidget());
+        QVERIFY(wizard);
+        wizard->setFileName(file);
+        QMetaObject::invokeMethod(wizard, "next");
+        QMetaObject::invokeMethod(wizard, "next");
+    });
+    budget.exportRows();
+    boxes.stop();
+    const SheetReadResult read = readFirstWorksheet(file);
+    QVERIFY2(read.ok(), qPrintable(read.message));
+    const QList<QStringList> sheet = read.sheet.rows();
+    QCOMPARE(sheet.size(), 4);
+    QStringList captions;
+    for (const auto &[field, caption] : fields)
+        captions << caption;
+    QCOMPARE(sheet.at(0), captions);
+    QCOMPARE(sheet.at(1), (QStringList{u"1"_s, u"馒头"_s, u"4"_s, u"面粉"_s, u"90"_s, u"10"_s, u"规M001"_s, u"型M001"_s,
+                                       u"10"_s, u"0"_s, u"否"_s}));
+    QCOMPARE(sheet.at(2), (QStringList{u"2"_s, u"馒头"_s, u"4"_s, u"白糖"_s, u"6"_s, u"0.4"_s, u"规M002"_s, u"型M002"_s,
+                                       u"0.5"_s, u"0.1"_s, u"是"_s}));
 
     // The viewer computes on opening and again when the quantity changes.
     Fm_FormulaListView viewer;
