@@ -3,6 +3,8 @@
 #include "client/data/db/dialect.h"
 #include "client/data/db/sqlrun.h"
 #include "client/data/ledger/ledgeractions.h"
+#include "client/data/ledger/ledgernotifier.h"
+#include "client/data/query/rowsmodel.h"
 #include "client/data/schema/schema.h"
 #include "client/data/stock/stocklists.h"
 #include "client/data/stock/stockmovements.h"
@@ -165,17 +167,38 @@ void BM_PostOneBill(benchmark::State &state)
     }
 }
 
+// The open summary holds its rows in memory; after the posting it reads the goods the
+// posting touched, groups those goods alone and replaces their rows, then adds up the footer.
 void BM_PostOneBillWithSummaryOpen(benchmark::State &state)
 {
     buildLedger();
-    QSqlQueryModel model;
+    RowsModel rows;
+    {
+        const ListQuery all = StockLists::summaryQuery({});
+        QSqlQuery q = runForward(db(), all.statement(u"A.GoodsID"_s), all.values());
+        rows.load(q);
+    }
+    StockChange change;
+    QObject::connect(LedgerNotifier::instance(), &LedgerNotifier::stockChanged, &rows,
+                     [&change] { change = LedgerNotifier::instance()->currentChange(); });
     for (auto _ : state) {
         state.PauseTiming();
         const int id = newStockBill();
         state.ResumeTiming();
         LedgerActions::postStockBill(db(), {1, QDate(2026, 6, 1)}, id);
-        windowSearch({}, model);
+        const QList<int> goods = LedgerNotifier::goodsOf(db(), change);
+        StockLists::SummaryFilter filter;
+        filter.goodsIds = goods;
+        const ListQuery some = StockLists::summaryQuery(filter);
+        QSqlQuery q = runForward(db(), some.statement(), some.values());
+        rows.replaceRows(u"GoodsID"_s, QSet<int>(goods.cbegin(), goods.cend()), q);
+        double amount = 0;
+        const int amountColumn = rows.fieldIndex(u"Amount"_s);
+        for (int r = 0; r < rows.rowCount(); ++r)
+            amount += rows.index(r, amountColumn).data().toDouble();
+        benchmark::DoNotOptimize(amount);
     }
+    state.counters["rows"] = rows.rowCount();
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "client/masterdata/deptwindow.h"
 #include "client/shell/grid/datagrid.h"
 #include "client/shell/helpers/shellmessages.h"
+#include "client/shell/pickers/formulapicker.h"
 #include "client/shell/pickers/pickers.h"
 #include "client/shipment/shipmentbillprint.h"
 #include "client/shipment/shipmentmanagewindow.h"
@@ -141,7 +142,7 @@ ShipmentBillEditor::ShipmentBillEditor(int typeId, QWidget *parent)
     auto *add = addButton(u"添加(&A)"_s);
     auto *addMenu = new QMenu(add);
     addMenu->addAction(u"从库存商品中选择"_s, this, &ShipmentBillEditor::pickGoods);
-    QAction *fromFormula = addMenu->addAction(u"从配方中选择"_s, this, &ShipmentBillEditor::pickFormula);
+    addMenu->addAction(u"从配方中选择"_s, this, &ShipmentBillEditor::pickFormula);
     add->setMenu(addMenu);
     m_formula = addButton(u"从配方中选择(&T)"_s);
     auto *remove = addButton(u"删除(&D)"_s);
@@ -152,9 +153,6 @@ ShipmentBillEditor::ShipmentBillEditor(int typeId, QWidget *parent)
     auto *postNew = addButton(u"出库并新增(&I)"_s);
     m_print = addButton(u"打印(&P)"_s, true);
     auto *close = addButton(u"关闭(&C)"_s, true);
-    // Formulas come with the production area; until its picker is there the entry stays off.
-    fromFormula->setEnabled(false);
-    m_formula->setToolTip(u"配方功能尚未提供"_s);
 
     connect(add, &QPushButton::clicked, this, &ShipmentBillEditor::pickGoods);
     connect(m_formula, &QPushButton::clicked, this, &ShipmentBillEditor::pickFormula);
@@ -254,8 +252,6 @@ void ShipmentBillEditor::lockPosted(bool posted)
     m_barCode->setEnabled(!posted);
     if (posted)
         m_panel->hide();
-    // Formulas come with the production area; until its picker is there the button stays off.
-    m_formula->setEnabled(false);
     m_print->setEnabled(billId() > 0);
     // Stored money shows with the money decimals.
     for (QLineEdit *box : {m_realReceive, m_carriage, m_otherCharge})
@@ -491,7 +487,8 @@ void ShipmentBillEditor::pickGoods()
 
 void ShipmentBillEditor::pickFormula()
 {
-    // Enabled once the production area provides its formula picker.
+    if (!isClosed())
+        SelectFormulaForShipment(lines(), this);
 }
 
 void ShipmentBillEditor::editCurrentLine()

@@ -59,7 +59,12 @@ GoodsStockWindow::GoodsStockWindow(QWidget *parent)
                      {u"Spec"_s, u"商品规格"_s}, {u"Model"_s, u"商品型号"_s}, {u"GoodsUnitName"_s, u"单位"_s},
                      {u"Amount"_s, u"数量"_s}, {u"Price"_s, u"平均进价"_s}, {u"TotalPrice"_s, u"总成本"_s}});
     setStandardCommands(m_withPrices, m_withPrices, true);
-    reloadOnStockChange();
+    // After a posting only the goods it touched are grouped again, under the last search's filters.
+    reloadOnStockChange([this](const QList<int> &goodsIds) {
+        StockLists::SummaryFilter filter = m_lastFilter;
+        filter.goodsIds = goodsIds;
+        return StockLists::summaryQuery(filter);
+    });
 
     const auto hasRow = [this] { return grid()->currentRow() >= 0; };
     if (m_withPrices) {
@@ -90,6 +95,7 @@ ListQuery GoodsStockWindow::buildQuery() const
     filter.goodCode = m_code->text();
     filter.showZero = m_showZero->isChecked();
     filter.withPrices = m_withPrices;
+    m_lastFilter = filter;
     return StockLists::summaryQuery(filter);
 }
 

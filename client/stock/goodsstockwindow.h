@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/data/stock/stocklists.h"
 #include "client/shell/listwindow/listwindow.h"
 
 class QComboBox;
@@ -41,6 +42,7 @@ protected:
 
 private:
     bool m_withPrices = false;
+    mutable StockLists::SummaryFilter m_lastFilter; // what the shown rows were searched with
     QComboBox *m_storage = nullptr;
     QLineEdit *m_name = nullptr;
     QLineEdit *m_code = nullptr;

@@ -54,11 +54,11 @@ int goods(const QString &name, const QVariant &lower = {}, const QVariant &top =
                                {u":t"_s, top.isValid() ? top : QVariant(QMetaType(QMetaType::Double))}});
 }
 
-QStringList fieldsOf(const QSqlQueryModel *model)
+QStringList fieldsOf(const QAbstractItemModel *model)
 {
     QStringList fields;
-    for (int i = 0; i < model->record().count(); ++i)
-        fields << model->record().fieldName(i).toLower();
+    for (int i = 0; i < model->columnCount(); ++i)
+        fields << model->headerData(i, Qt::Horizontal).toString().toLower();
     return fields;
 }
 
@@ -139,6 +139,7 @@ private Q_SLOTS:
     void forewarningSurvivesBatchWithoutGoods();
     void planModes();
     void viewsReloadOncePerAction();
+    void summaryRereadsOnlyTouchedGoods();
     void repairOnlyForFirstUser();
     void upgradeAddsStorageIndex();
 
@@ -198,7 +199,7 @@ void TestStockViews::summaryEqualsBatchSums()
     // The same figures in the window, footer included.
     GoodsStockWindow window;
     window.show();
-    QCOMPARE(window.model()->rowCount(), 2);
+    QCOMPARE(window.rowsModel()->rowCount(), 2);
     QCLOSE(window.grid()->footerText(u"Amount"_s).toDouble(), amounts.value(a) + amounts.value(b));
 }
 
@@ -245,10 +246,10 @@ void TestStockViews::summaryFiltersAndZeroRows()
     window.show();
     window.storageBox()->setCurrentIndex(window.storageBox()->findData(m_s2));
     window.showZeroToggle()->setChecked(false);
-    QCOMPARE(window.model()->rowCount(), 0);
+    QCOMPARE(window.rowsModel()->rowCount(), 0);
     QCOMPARE(ReadLocalSetting(u"System"_s, u"ShowStyle"_s), u"0"_s);
     window.showZeroToggle()->setChecked(true);
-    QCOMPARE(window.model()->rowCount(), 1);
+    QCOMPARE(window.rowsModel()->rowCount(), 1);
     window.copyGoodsInfo();
     QVERIFY(QApplication::clipboard()->text().startsWith(u"商品名称：扳手\r\n商品编码：C-扳手\r\n"_s));
 }
@@ -263,8 +264,8 @@ void TestStockViews::priceColumnsNeedTheRight()
         logInAs({6, 7}, viewPrice);
         GoodsStockWindow summary;
         summary.show();
-        QCOMPARE(summary.model()->rowCount(), 1);
-        const QStringList selected = fieldsOf(summary.model());
+        QCOMPARE(summary.rowsModel()->rowCount(), 1);
+        const QStringList selected = fieldsOf(summary.rowsModel());
         bool shownColumn = false;
         for (const GridColumn &c : summary.grid()->columns())
             shownColumn = shownColumn || priceFields.contains(c.field.toLower());
@@ -521,7 +522,7 @@ void TestStockViews::viewsReloadOncePerAction()
     QCOMPARE(summaryReloads.count(), 2);
     QCOMPARE(batchReloads.count(), 2);
     QCOMPARE(warningReloads.count(), 0); // computed only when opened or refreshed
-    QCOMPARE(summary.model()->rowCount(), 2);
+    QCOMPARE(summary.rowsModel()->rowCount(), 2);
     QCOMPARE(batches.model()->rowCount(), 4);
 
     // Behind the maximised window the user works in, the summary waits until it is activated,
@@ -535,7 +536,7 @@ void TestStockViews::viewsReloadOncePerAction()
     behindSub->show();
     front->showMaximized();
     area.setActiveSubWindow(front);
-    QTRY_VERIFY(behind->model()->rowCount() == 2);
+    QTRY_VERIFY(behind->rowsModel()->rowCount() == 2);
     QSignalSpy behindReloads(behind, &ListWindow::reloaded);
     LedgerActions::postShipment(db(), ctx, Fx::shipment({{a, m_s1, 1}}));
     LedgerActions::postShipment(db(), ctx, Fx::shipment({{b, m_s1, 1}}));
@@ -546,6 +547,49 @@ void TestStockViews::viewsReloadOncePerAction()
     QTRY_COMPARE(behindReloads.count(), 1);
     QTest::qWait(50);
     QCOMPARE(behindReloads.count(), 1);
+}
+
+void TestStockViews::summaryRereadsOnlyTouchedGoods()
+{
+    const int a = goods(u"扳手"_s), b = goods(u"螺丝"_s), c = goods(u"垫片"_s);
+    const auto ctx = Fx::context();
+    LedgerActions::postStockBill(db(), ctx, Fx::stockBill({{a, m_s1, 5, 2}, {b, m_s1, 7, 1}}));
+    GoodsStockWindow summary;
+    summary.show();
+    summary.showZeroToggle()->setChecked(false);
+    QCOMPARE(summary.rowsModel()->rowCount(), 2);
+    const auto amountOf = [&summary](int goodsId) -> QVariant {
+        const GridModel *grid = summary.grid()->gridModel();
+        for (int r = 0; r < grid->rowCount(); ++r)
+            if (grid->value(r, u"GoodsID"_s).toInt() == goodsId)
+                return grid->value(r, u"Amount"_s);
+        return {};
+    };
+    // A batch written behind the ledger's back: a refresh limited to the touched goods
+    // does not see it, a whole reload would.
+    Fx::batch(c, m_s1, 4, 4, 1, Day, 1);
+    QSignalSpy reloads(&summary, &ListWindow::reloaded);
+    LedgerActions::postShipment(db(), ctx, Fx::shipment({{a, m_s1, 2}}));
+    QTRY_COMPARE(reloads.count(), 1);
+    QCLOSE(amountOf(a).toDouble(), 3);
+    QCLOSE(amountOf(b).toDouble(), 7);
+    QVERIFY(amountOf(c).isNull());
+    QCLOSE(summary.grid()->footerText(u"Amount"_s).toDouble(), 10);
+
+    // New goods join the list; goods sold out leave it when zero rows are hidden.
+    LedgerActions::postStockBill(db(), ctx, Fx::stockBill({{c, m_s1, 1, 1}}));
+    QTRY_COMPARE(reloads.count(), 2);
+    QCLOSE(amountOf(c).toDouble(), 5);
+    LedgerActions::postShipment(db(), ctx, Fx::shipment({{a, m_s1, 3}}));
+    QTRY_COMPARE(reloads.count(), 3);
+    QVERIFY(amountOf(a).isNull());
+    QCOMPARE(summary.rowsModel()->rowCount(), 2);
+    QCLOSE(summary.grid()->footerText(u"Amount"_s).toDouble(), 12);
+
+    // A repair names no goods: the whole list is read again.
+    LedgerActions::rebuildAll(db(), ctx, {});
+    QTRY_COMPARE(reloads.count(), 4);
+    QCOMPARE(summary.rowsModel()->rowCount(), 2);
 }
 
 void TestStockViews::repairOnlyForFirstUser()

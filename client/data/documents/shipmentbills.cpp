@@ -208,6 +208,12 @@ SavedBill saveInside(const QSqlDatabase &db, const Finance::Context &context, in
     return {billId, readBill(db, billId).code};
 }
 
+// What a posting of the bill touched, for the stock windows.
+StockChange changeOf(int billId)
+{
+    return {{}, BillGoods, billId};
+}
+
 void postInside(const QSqlDatabase &db, const Finance::Context &context, int billId)
 {
     // The goods are locked before the stock is counted, so no other posting takes it meanwhile.
@@ -446,7 +452,7 @@ void post(const QSqlDatabase &db, const Finance::Context &context, int billId)
     Transaction tx(db);
     postInside(db, context, billId);
     tx.commit();
-    LedgerNotifier::instance()->refreshStockWindows();
+    LedgerNotifier::instance()->refreshStockWindows(changeOf(billId));
 }
 
 void unpost(const QSqlDatabase &db, const Finance::Context &context, int billId)
@@ -545,7 +551,7 @@ PostOutcome saveAndPost(const QSqlDatabase &db, const Finance::Context &context,
         }
     }
     tx.commit();
-    LedgerNotifier::instance()->refreshStockWindows();
+    LedgerNotifier::instance()->refreshStockWindows(changeOf(outcome.bill.id));
     return outcome;
 }
 
@@ -705,7 +711,7 @@ SavedBill importShipment(const QSqlDatabase &db, const Finance::Context &context
         postInside(db, context, saved.id);
     tx.commit();
     if (bill.post)
-        LedgerNotifier::instance()->refreshStockWindows();
+        LedgerNotifier::instance()->refreshStockWindows(changeOf(saved.id));
     return saved;
 }
 

@@ -34,12 +34,12 @@ QList<int> intColumn(const QSqlDatabase &db, const QString &sql, int id)
 
 // Inside a caller's transaction (a save and post) the caller tells the windows after its
 // own commit; until then they would read what may still be rolled back.
-void committed(Transaction &tx)
+void committed(Transaction &tx, const StockChange &change = {})
 {
     const bool outermost = tx.isOutermost();
     tx.commit();
     if (outermost)
-        LedgerNotifier::instance()->refreshStockWindows();
+        LedgerNotifier::instance()->refreshStockWindows(change);
 }
 
 // The goods of a document's lines, locked: read once per action, and each lock taken once
@@ -86,7 +86,7 @@ void postStockBill(const QSqlDatabase &db, const LedgerContext &context, int sto
         throw DbError(u"入库失败,库存没有改变: "_s + error);
     if (withdrawn)
         Ledger::RebuildStockForStockBill(db, context, stockBillId);
-    committed(tx);
+    committed(tx, {{}, StockBillGoods, stockBillId});
 }
 
 void unpostStockBill(const QSqlDatabase &db, const LedgerContext &context, int stockBillId)
@@ -109,7 +109,7 @@ void unpostStockBill(const QSqlDatabase &db, const LedgerContext &context, int s
              {{u":id"_s, stockBillId}});
     LedgerHooks::DeleteStockBillPayable(db, context, stockBillId, code);
     Ledger::recomputeAndRebuild(db, context, Ledger::linePairs(db, StockBillPairs, stockBillId));
-    committed(tx);
+    committed(tx, {{}, StockBillGoods, stockBillId});
 }
 
 void postShipment(const QSqlDatabase &db, const LedgerContext &context, int shipmentBillId)
@@ -126,7 +126,7 @@ void postShipment(const QSqlDatabase &db, const LedgerContext &context, int ship
         if (!Ledger::PostShipmentBill(db, context, shipmentBillId, &error))
             throw DbError(u"出库失败,库存没有改变: "_s + error);
     }
-    committed(tx);
+    committed(tx, {{}, ShipmentGoods, shipmentBillId});
 }
 
 void unpostShipment(const QSqlDatabase &db, const LedgerContext &context, int shipmentBillId)
@@ -145,7 +145,7 @@ void unpostShipment(const QSqlDatabase &db, const LedgerContext &context, int sh
     Ledger::recomputeAndRebuild(db, context, Ledger::linePairs(db, ShipmentPairs, shipmentBillId));
     runBound(db, u"Delete From ScoreHistory Where ShipmentBillID=:id And ChangeType=2"_s, {{u":id"_s, shipmentBillId}});
     LedgerHooks::RecalcMemberScore(db, context, customerId);
-    committed(tx);
+    committed(tx, {{}, ShipmentGoods, shipmentBillId});
 }
 
 void executeGoodsMove(const QSqlDatabase &db, const LedgerContext &context, int moveId)
@@ -165,7 +165,7 @@ void executeGoodsMove(const QSqlDatabase &db, const LedgerContext &context, int 
     for (int goodsId : intColumn(db, u"Select GoodsID From GoodsMoveDetail Where MoveID=:id Order By MoveDetailID"_s, moveId))
         pairs << Ledger::Io::Pair{goodsId, source} << Ledger::Io::Pair{goodsId, destination};
     Ledger::recomputeAndRebuild(db, context, pairs);
-    committed(tx);
+    committed(tx, {{}, MoveGoods, moveId});
 }
 
 void cancelGoodsMove(const QSqlDatabase &db, const LedgerContext &context, int moveId)
@@ -177,7 +177,7 @@ void cancelGoodsMove(const QSqlDatabase &db, const LedgerContext &context, int m
     runBound(db, u"Delete From GoodsStockDetail Where MoveID=:id"_s, {{u":id"_s, moveId}});
     for (int goodsId : intColumn(db, u"Select GoodsID From GoodsMoveDetail Where MoveID=:id Order By MoveDetailID"_s, moveId))
         Ledger::RebuildStockForGoods(db, context, goodsId);
-    committed(tx);
+    committed(tx, {{}, MoveGoods, moveId});
 }
 
 void updateStockCheck(const QSqlDatabase &db, const LedgerContext &context, int checkId)
@@ -186,7 +186,7 @@ void updateStockCheck(const QSqlDatabase &db, const LedgerContext &context, int 
     lockGoods(db, CheckGoods, checkId);
     claimPosting(db, PostedDocuments::StockCheck, checkId);
     Ledger::PostStockCheck(db, context, checkId);
-    committed(tx);
+    committed(tx, {{}, CheckGoods, checkId});
 }
 
 void cancelStockCheck(const QSqlDatabase &db, const LedgerContext &context, int checkId)
@@ -196,7 +196,7 @@ void cancelStockCheck(const QSqlDatabase &db, const LedgerContext &context, int 
     claimUnposting(db, PostedDocuments::StockCheck, checkId);
     Ledger::recomputeAndRebuild(db, context, Ledger::linePairs(db, u"Select GoodsID, StorageID From StockCheckDetail "
                                                     "Where CheckID=:id Order By CheckDetailID"_s, checkId));
-    committed(tx);
+    committed(tx, {{}, CheckGoods, checkId});
 }
 
 namespace {
@@ -242,7 +242,7 @@ int postOpeningStock(const QSqlDatabase &db, const LedgerContext &context, const
         Ledger::PostOpeningStock(db, context, row.goodsId, row.storageId, row.amount, row.price, row.initId);
         ++posted;
     }
-    committed(tx);
+    committed(tx, {goodsOf(rows)});
     return posted;
 }
 
@@ -268,7 +268,7 @@ int cancelOpeningStock(const QSqlDatabase &db, const LedgerContext &, const QLis
         Ledger::RecomputeStockTotals(db, row.goodsId, row.storageId, Ledger::OrphanCleanup::AlreadyDone);
         ++cancelled;
     }
-    committed(tx);
+    committed(tx, {goodsOf(rows)});
     return cancelled;
 }
 
@@ -276,7 +276,7 @@ void rebuildGoods(const QSqlDatabase &db, const LedgerContext &context, int good
 {
     Transaction tx(db);
     Ledger::RebuildStockForGoods(db, context, goodsId);
-    committed(tx);
+    committed(tx, {{goodsId}});
 }
 
 void rebuildAll(const QSqlDatabase &db, const LedgerContext &context, const std::function<void(int, int)> &progress)

@@ -168,6 +168,15 @@ ListQuery summaryQuery(const SummaryFilter &filter)
             inner += u" And GoodCode like :goodCode"_s;
         inner += u')';
     }
+    QVariantMap goodsValues;
+    if (!filter.goodsIds.isEmpty()) {
+        QStringList marks;
+        for (int i = 0; i < filter.goodsIds.size(); ++i) {
+            marks << u":g%1"_s.arg(i);
+            goodsValues.insert(marks.last(), filter.goodsIds.at(i));
+        }
+        inner += u" And GoodsID In ("_s + marks.join(u',') + u')';
+    }
     inner += u" Group By GoodsID Having Sum(Amount) <> 0"_s;
 
     QString select = u"Select A.GoodsID, B.GoodsName, B.GoodCode, B.Spec, B.Model, B.ProducingArea, B.SalePrice, "
@@ -187,6 +196,8 @@ ListQuery summaryQuery(const SummaryFilter &filter)
         query.bind(u":goodsName"_s, contained(filter.goodsName));
     if (byCode)
         query.bind(u":goodCode"_s, contained(filter.goodCode));
+    for (auto it = goodsValues.cbegin(); it != goodsValues.cend(); ++it)
+        query.bind(it.key(), it.value());
     if (!filter.showZero)
         query.where(u"A.Amount<>0"_s);
     return query;

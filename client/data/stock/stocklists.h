@@ -40,6 +40,7 @@ struct SummaryFilter
     QString goodCode;
     bool showZero = true;      // "显示库存为0的记录"
     bool withPrices = true;    // 平均进价 and 总成本
+    QList<int> goodsIds;       // only these goods (the rows a posting changed); empty: all
 };
 
 // One row per goods: Amount = Sum(RetainAmount), Price = the average of the batch prices

@@ -274,6 +274,10 @@ QVariant GridModel::value(int row, const QString &field) const
             for (int i = 0; i < m_sourceFields.size(); ++i)
                 if (m_sourceFields.at(i).compare(field, Qt::CaseInsensitive) == 0)
                     column = i;
+        // An in-memory source names its fields in its header.
+        for (int i = 0; column < 0 && m_sourceFields.isEmpty() && i < m_source->columnCount(); ++i)
+            if (m_source->headerData(i, Qt::Horizontal).toString().compare(field, Qt::CaseInsensitive) == 0)
+                column = i;
     }
     return column < 0 ? QVariant() : m_source->index(row, column).data(Qt::EditRole);
 }

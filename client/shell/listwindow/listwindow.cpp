@@ -6,6 +6,7 @@
 #include "client/data/finance/financenotifier.h"
 #include "client/data/ledger/ledgernotifier.h"
 #include "client/data/query/picklist.h"
+#include "client/data/query/rowsmodel.h"
 #include "client/reports/designer/reportdesign.h"
 #include "client/reports/engine/reportprinting.h"
 #include "client/reports/engine/reportrequests.h"
@@ -36,6 +37,8 @@
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QTableView>
+#include <QSet>
+#include <QSqlQuery>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -242,9 +245,14 @@ void ListWindow::reload()
     const int keep = m_keyField.isEmpty() ? 0 : currentKey();
     try {
         m_lastQuery = buildQuery();
-        m_model->setQuery(m_lastQuery.run(Database::connection(), orderBy()));
-        if (m_model->lastError().isValid())
-            throw DbError(m_model->lastError(), m_lastQuery.statement());
+        if (m_rows) {
+            QSqlQuery rows = runForward(Database::connection(), m_lastQuery.statement(orderBy()), m_lastQuery.values());
+            m_rows->load(rows);
+        } else {
+            m_model->setQuery(m_lastQuery.run(Database::connection(), orderBy()));
+            if (m_model->lastError().isValid())
+                throw DbError(m_model->lastError(), m_lastQuery.statement());
+        }
         m_grid->refreshFooter();
     } catch (const DbError &error) {
         m_lastQuery = {};
@@ -312,7 +320,7 @@ void ListWindow::selectKey(int key)
     // Rows arrive in pages; the key may be on a later one. Key 0 is no row: the first one.
     for (int r = 0; key != 0; ++r) {
         if (r >= m_grid->gridModel()->rowCount()) {
-            if (!m_model->canFetchMore())
+            if (m_rows || !m_model->canFetchMore())
                 break;
             m_model->fetchMore();
             --r;
@@ -665,6 +673,67 @@ void ListWindow::reloadOnStockChange()
     connect(LedgerNotifier::instance(), &LedgerNotifier::stockChanged, this, &ListWindow::scheduleReload, Qt::UniqueConnection);
 }
 
+void ListWindow::reloadOnStockChange(std::function<ListQuery(const QList<int> &)> queryForGoods)
+{
+    m_queryForGoods = std::move(queryForGoods);
+    if (!m_rows) {
+        m_rows = new RowsModel(this);
+        m_grid->setSourceModel(m_rows);
+    }
+    connect(LedgerNotifier::instance(), &LedgerNotifier::stockChanged, this, &ListWindow::stockChanged, Qt::UniqueConnection);
+}
+
+QAbstractItemModel *ListWindow::rowsSource() const
+{
+    return m_rows ? static_cast<QAbstractItemModel *>(m_rows) : m_model;
+}
+
+void ListWindow::stockChanged()
+{
+    const StockChange &change = LedgerNotifier::instance()->currentChange();
+    // Out of sight, never searched yet, or nothing known about the change: the whole list.
+    if (change.isEverything() || m_lastQuery.isEmpty() || !inView()) {
+        scheduleReload();
+        return;
+    }
+    if (m_reloadPending)
+        return; // the whole list is read again anyway
+    m_pendingChanges.append(change);
+    if (m_patchPending)
+        return;
+    m_patchPending = true;
+    QTimer::singleShot(0, this, &ListWindow::patchRows);
+}
+
+void ListWindow::patchRows()
+{
+    m_patchPending = false;
+    const QList<StockChange> changes = std::exchange(m_pendingChanges, {});
+    if (m_reloadPending || changes.isEmpty())
+        return;
+    try {
+        const QSqlDatabase db = Database::connection();
+        QSet<int> goods;
+        for (const StockChange &change : changes)
+            for (int id : LedgerNotifier::goodsOf(db, change))
+                goods.insert(id);
+        if (goods.isEmpty())
+            return;
+        const ListQuery query = m_queryForGoods(QList<int>(goods.cbegin(), goods.cend()));
+        QSqlQuery rows = runForward(db, query.statement(), query.values());
+        const int keep = currentKey();
+        m_rows->replaceRows(m_keyField, goods, rows);
+        m_grid->refreshFooter();
+        if (currentKey() != keep)
+            selectKey(keep);
+        refreshCommands();
+        reloadDetail();
+        Q_EMIT reloaded();
+    } catch (const DbError &) {
+        reload(); // reading the whole list shows what went wrong
+    }
+}
+
 void ListWindow::reloadOnMoneyChange()
 {
     connect(LedgerNotifier::instance(), &LedgerNotifier::moneyChanged, this, &ListWindow::scheduleReload, Qt::UniqueConnection);
@@ -680,6 +749,8 @@ void ListWindow::reloadOnPointsChange()
 
 QStringList ListWindow::sourceFields() const
 {
+    if (m_rows)
+        return m_rows->fields();
     QStringList fields;
     const QSqlRecord record = m_model->record();
     for (int i = 0; i < record.count(); ++i)
@@ -755,7 +826,7 @@ void ListWindow::printWith(bool storedDefault)
     request.twoTypeId = m_twoTypeId;
     request.kindName = m_kindName.isEmpty() ? windowTitleText() : m_kindName;
     request.builtIn = builtInLayout();
-    request.model = m_model;
+    request.model = rowsSource();
     request.fieldNames = sourceFields();
     request.parameters = reportParameters();
     // The filter text goes into the report's subtitle label.
@@ -804,7 +875,7 @@ void ListWindow::designReport()
         request.fieldNames << c.field;
         request.captions << c.caption;
     }
-    request.sample = m_model;
+    request.sample = rowsSource();
     request.sampleFields = sourceFields();
     openReportDesigner(this, request);
 }

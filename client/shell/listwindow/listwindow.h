@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/data/ledger/ledgernotifier.h"
 #include "client/data/query/listquery.h"
 #include "client/data/query/period.h"
 #include "client/data/reporting/reportlayout.h"
@@ -11,6 +12,8 @@
 #include <functional>
 
 class DataGrid;
+class QAbstractItemModel;
+class RowsModel;
 class QAction;
 class QComboBox;
 class QDateEdit;
@@ -48,6 +51,8 @@ public:
 
     DataGrid *grid() const { return m_grid; }
     QSqlQueryModel *model() const { return m_model; }
+    // What the grid shows: the query model, or the rows held in memory (see reloadOnStockChange).
+    QAbstractItemModel *rowsModel() const { return rowsSource(); }
     QToolBar *toolBar() const { return m_toolBar; }
     QPushButton *searchButton() const { return m_search; }
     QString windowName() const { return objectName(); }
@@ -188,6 +193,11 @@ protected:
     // out of sight (hidden, minimised, or behind the maximised active child) reloads when it
     // is shown or activated again, once, however many actions came in between.
     void reloadOnStockChange();
+    // The same for a large list keyed by goods (a stock summary): its rows are held in
+    // memory, and after a posting only the rows of the goods it touched are read again,
+    // with `queryForGoods` (the last search's filters narrowed to those goods). A change
+    // that names no goods (a repair, a data initialisation) reloads the whole list.
+    void reloadOnStockChange(std::function<ListQuery(const QList<int> &goodsIds)> queryForGoods);
     void reloadOnMoneyChange();
     void reloadOnPointsChange();
     // The export names this field so, where its workbook heading differs from the grid's.
@@ -201,12 +211,20 @@ private:
     QStringList sourceFields() const;
     void showMenu(const QPoint &pos);
     void scheduleReload();
+    void stockChanged();
+    void patchRows();
+    QAbstractItemModel *rowsSource() const;
     void catchUpReload();
     bool inView() const;
     void closeWindow();
 
     DataGrid *m_grid = nullptr;
     QSqlQueryModel *m_model = nullptr;
+    // Rows held in memory for reading some of them again (reloadOnStockChange with a query).
+    RowsModel *m_rows = nullptr;
+    std::function<ListQuery(const QList<int> &)> m_queryForGoods;
+    QList<StockChange> m_pendingChanges;
+    bool m_patchPending = false;
     QToolBar *m_toolBar = nullptr;
     QHBoxLayout *m_filters = nullptr;
     QPushButton *m_search = nullptr;
