@@ -34,5 +34,6 @@ QList<AdminCommand> systemCommands();
 QList<AdminCommand> stockCommands();
 QList<AdminCommand> stockInCommands();
 QList<AdminCommand> openingCommands();
+QList<AdminCommand> shipmentCommands();
 // `run`: many commands in one process and one connection.
 QList<AdminCommand> scriptCommands();

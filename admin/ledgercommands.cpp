@@ -5,6 +5,7 @@
 #include "client/data/db/transaction.h"
 #include "client/data/documents/billlistactions.h"
 #include "client/data/documents/posteddocument.h"
+#include "client/data/documents/shipmentbills.h"
 #include "client/data/ledger/ledgeractions.h"
 
 #include <QTextStream>
@@ -170,9 +171,9 @@ QList<AdminCommand> ledgerCommands()
         {u"unpost-stock-bill"_s, u"unpost-stock-bill ID...    withdraw posted stock-in bills (取消入库)"_s, true,
          [](AdminContext &c) { return runPosting<unpostStockBillChecked>(c, u"stock-in bill"_s, PostedDocuments::StockBill, false); }},
         {u"post-shipment"_s, u"post-shipment ID...        post stock-out bills (出库)"_s, true,
-         [](AdminContext &c) { return runPosting<LedgerActions::postShipment>(c, u"shipment"_s, PostedDocuments::Shipment, true); }},
+         [](AdminContext &c) { return runPosting<ShipmentBills::postBill>(c, u"shipment"_s, PostedDocuments::Shipment, true); }},
         {u"unpost-shipment"_s, u"unpost-shipment ID...      withdraw posted stock-out bills (取消出库)"_s, true,
-         [](AdminContext &c) { return runPosting<LedgerActions::unpostShipment>(c, u"shipment"_s, PostedDocuments::Shipment, false); }},
+         [](AdminContext &c) { return runPosting<ShipmentBills::unpostBill>(c, u"shipment"_s, PostedDocuments::Shipment, false); }},
         {u"exec-move"_s, u"exec-move ID...            execute goods moves (执行)"_s, true,
          [](AdminContext &c) { return runPosting<LedgerActions::executeGoodsMove>(c, u"goods move"_s, PostedDocuments::GoodsMove, true); }},
         {u"cancel-move"_s, u"cancel-move ID...          cancel executed goods moves (取消执行)"_s, true,

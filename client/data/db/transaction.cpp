@@ -96,3 +96,46 @@ quint64 Transaction::generation(const QSqlDatabase &db)
 {
     return states().value(db.connectionName()).generation;
 }
+
+Savepoint::Savepoint(const QSqlDatabase &db, const QString &name)
+    : m_db(db), m_name(name)
+{
+    if (!Transaction::isActive(db))
+        throw DbError(u"Savepoint outside a transaction"_s, name);
+    QSqlQuery q(db);
+    if (!q.exec(u"Savepoint "_s + name))
+        throw DbError(q.lastError(), u"Savepoint "_s + name);
+}
+
+Savepoint::~Savepoint()
+{
+    if (!m_done) {
+        try {
+            rollBack();
+        } catch (const DbError &) {
+            // The transaction stays doomed; its guard rolls it back.
+        }
+    }
+}
+
+void Savepoint::release()
+{
+    if (m_done)
+        return;
+    m_done = true;
+    QSqlQuery q(m_db);
+    if (!q.exec(u"Release Savepoint "_s + m_name))
+        throw DbError(q.lastError(), u"Release Savepoint "_s + m_name);
+}
+
+void Savepoint::rollBack()
+{
+    if (m_done)
+        return;
+    m_done = true;
+    QSqlQuery q(m_db);
+    if (!q.exec(u"Rollback To Savepoint "_s + m_name) || !q.exec(u"Release Savepoint "_s + m_name))
+        throw DbError(q.lastError(), u"Rollback To Savepoint "_s + m_name);
+    // The guards that gave up inside it doomed the transaction for work that is undone now.
+    states()[m_db.connectionName()].doomed = false;
+}

@@ -37,3 +37,23 @@ private:
     bool m_outermost = false;
     bool m_done = false;
 };
+
+// A part of a guarded transaction that may fail on its own: rollBack() undoes what ran
+// since it began, inner guards that gave up included, and the transaction carries on.
+class Savepoint
+{
+public:
+    // Throws DbError when no guarded transaction is active or the savepoint is refused.
+    Savepoint(const QSqlDatabase &db, const QString &name);
+    ~Savepoint();
+    Savepoint(const Savepoint &) = delete;
+    Savepoint &operator=(const Savepoint &) = delete;
+
+    void release();
+    void rollBack();
+
+private:
+    QSqlDatabase m_db;
+    QString m_name;
+    bool m_done = false;
+};

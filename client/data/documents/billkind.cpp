@@ -2,6 +2,7 @@
 
 #include "client/data/documents/goodsmoves.h"
 #include "client/data/documents/stockchecks.h"
+#include "client/data/documents/shipmentbills.h"
 #include "client/data/documents/stockinbills.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -35,6 +36,8 @@ const BillKind Shipment{
     {u"GoodsID"_s, u"UnitPrice"_s, u"Remark"_s, u"StorageID"_s, u"Amount"_s, u"StockPrice"_s, u"Rebate"_s,
      u"DeliverPrice"_s, u"OtherCharge"_s, u"Title"_s, u"BatchNo"_s, u"PrintPrice"_s, u"PrintAmount"_s,
      u"PrintUnit"_s, u"PrintSpec"_s},
+    nullptr,
+    &ShipmentBills::settleAmounts,
 };
 
 const BillKind GoodsMove{

@@ -42,10 +42,14 @@ QList<int> intColumn(const QSqlDatabase &db, const QString &sql, int id)
     return values;
 }
 
+// Inside a caller's transaction (a save and post) the caller tells the windows after its
+// own commit; until then they would read what may still be rolled back.
 void committed(Transaction &tx, const StockChange &change = {})
 {
+    const bool outermost = tx.isOutermost();
     tx.commit();
-    LedgerNotifier::instance()->refreshStockWindows(change);
+    if (outermost)
+        LedgerNotifier::instance()->refreshStockWindows(change);
 }
 
 // The goods of a document's lines, locked: read once per action, and each lock taken once

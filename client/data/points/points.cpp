@@ -109,8 +109,10 @@ void RecalcMemberScore(const QSqlDatabase &db, int customerId)
 void PostShipmentScore(const QSqlDatabase &db, const Finance::Context &, int shipmentBillId)
 {
     Transaction tx(db);
+    // Only a sale earns points: the party of a department's bill is a department, whose
+    // number may well be a member's, and returns and loans earn nothing.
     QSqlQuery bill = Finance::Sql::read(db, u"Select CustomerID, CustomerName, OriginalPrice, ShouldReceive From ShipmentBill "
-                                             "Where ShipmentBillID = :id"_s, {{u":id"_s, shipmentBillId}});
+                                             "Where ShipmentBillID = :id And ShipmentTypeID = 2"_s, {{u":id"_s, shipmentBillId}});
     if (!bill.next()) {
         tx.commit();
         return;

@@ -1,0 +1,144 @@
+#include "client/shipment/shipmentbillprint.h"
+
+#include "client/data/auth/currentuser.h"
+#include "client/data/db/database.h"
+#include "client/data/db/dberror.h"
+#include "client/data/db/sqlrun.h"
+#include "client/data/documents/shipmentbills.h"
+#include "client/reports/engine/reportdata.h"
+#include "client/reports/engine/reportprinting.h"
+#include "client/reports/engine/reportrenderer.h"
+#include "client/reports/preview/reportpreview.h"
+
+#include <QMessageBox>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace ShipmentBillPrint {
+
+namespace {
+
+ReportItem label(const QString &text, double x, double y, double width)
+{
+    ReportItem item;
+    item.text = text;
+    item.x = x;
+    item.y = y;
+    item.width = width;
+    item.height = 6;
+    return item;
+}
+
+ReportItem field(const QString &name, double x, double y, double width)
+{
+    ReportItem item;
+    item.kind = ItemKind::Field;
+    item.field = name;
+    item.x = x;
+    item.y = y;
+    item.width = width;
+    item.height = 6;
+    return item;
+}
+
+} // namespace
+
+ReportLayout builtInLayout(const QString &title, const QString &partyLabel, bool deliveryNote)
+{
+    const QList<TabularColumn> columns = deliveryNote
+        ? QList<TabularColumn>{{u"GoodsName"_s, u"商品名称"_s, 2.2, Aggregate::None},
+                               {u"Spec"_s, u"商品规格"_s, 1.4, Aggregate::None},
+                               {u"GoodsUnitName"_s, u"单位"_s, 0.7, Aggregate::None},
+                               {u"Amount"_s, u"数量"_s, 1, Aggregate::Sum},
+                               {u"DeliverPrice"_s, u"送货价格"_s, 1, Aggregate::None},
+                               {u"DeliverTotalPrice"_s, u"金额"_s, 1.2, Aggregate::Sum},
+                               {u"OtherCharge"_s, u"其他费用"_s, 1, Aggregate::Sum},
+                               {u"Remark"_s, u"备注"_s, 1.3, Aggregate::None}}
+        : QList<TabularColumn>{{u"GoodsName"_s, u"商品名称"_s, 2.2, Aggregate::None},
+                               {u"Spec"_s, u"商品规格"_s, 1.4, Aggregate::None},
+                               {u"GoodsUnitName"_s, u"单位"_s, 0.7, Aggregate::None},
+                               {u"StorageName"_s, u"出货仓库"_s, 1.1, Aggregate::None},
+                               {u"Amount"_s, u"数量"_s, 1, Aggregate::Sum},
+                               {u"Price"_s, u"单价"_s, 1, Aggregate::None},
+                               {u"TotalPrice"_s, u"金额"_s, 1.2, Aggregate::Sum},
+                               {u"Remark"_s, u"备注"_s, 1.3, Aggregate::None}};
+    ReportLayout layout = tabularLayout(title, columns);
+    const double width = layout.bodyWidth();
+    ReportBand *band = layout.band(BandKind::Title);
+    band->height = 38;
+    ReportItem company;
+    company.kind = ItemKind::System;
+    company.system = SystemField::CompanyName;
+    company.width = width;
+    company.height = 7;
+    company.fontSize = 12;
+    company.align = TextAlign::Center;
+    QList<ReportItem> items{company};
+    for (ReportItem item : std::as_const(band->items))
+        if (item.name == u"Title"_s) {
+            item.y = 8;
+            items << item;
+        }
+    const double col = width / 3;
+    items << label(u"出库单号:"_s, 0, 20, 18) << field(u"ShipmentBillCode"_s, 18, 20, col - 18)
+          << label(u"原始单号:"_s, col, 20, 18) << field(u"PaperCode"_s, col + 18, 20, col - 18)
+          << label(u"出货日期:"_s, 2 * col, 20, 18) << field(u"ShipmentDate"_s, 2 * col + 18, 20, col - 18)
+          << label(partyLabel, 0, 28, 18) << field(u"CustomerName"_s, 18, 28, col - 18)
+          << label(u"联系电话:"_s, col, 28, 18) << field(u"ContactPhone"_s, col + 18, 28, col - 18);
+    if (deliveryNote)
+        items << label(u"送货地址:"_s, 2 * col, 28, 18) << field(u"DeliverAddress"_s, 2 * col + 18, 28, col - 18);
+    else
+        items << label(u"应收:"_s, 2 * col, 28, 18) << field(u"ShouldReceive"_s, 2 * col + 18, 28, col - 18);
+    band->items = items;
+
+    if (ReportBand *summary = layout.band(BandKind::Summary)) {
+        summary->height = 15;
+        for (ReportItem &item : summary->items)
+            if (item.kind == ItemKind::Label)
+                item.text = u"合计:"_s;
+        summary->items << label(u"经办人:"_s, 0, 8.5, 15) << field(u"Manager"_s, 15, 8.5, col - 15)
+                       << label(u"制单人:"_s, col, 8.5, 15) << field(u"UserName"_s, col + 15, 8.5, col - 15)
+                       << label(u"收货人:"_s, 2 * col, 8.5, 15) << field(u"Receiver"_s, 2 * col + 15, 8.5, col - 15);
+    }
+    return layout;
+}
+
+std::shared_ptr<ReportRenderer> prepare(const QSqlDatabase &db, int billId, bool deliveryNote, QString *unreadable)
+{
+    const ShipmentBills::BillPrint print = ShipmentBills::readBillPrint(db, billId, deliveryNote);
+    ReportLayout layout = builtInLayout(print.title, print.partyLabel, deliveryNote);
+    if (print.storedLayout) {
+        if (auto stored = ReportLayout::fromJson(*print.storedLayout))
+            layout = *stored;
+        else if (unreadable)
+            *unreadable = deliveryNote ? u"送货单"_s : u"出库单"_s;
+    }
+    ReportData data;
+    data.setFieldNames(print.lineFields);
+    for (const QList<QVariant> &line : print.lines)
+        data.appendRow(line);
+    for (auto it = print.header.cbegin(); it != print.header.cend(); ++it)
+        data.setParameter(it.key(), it.value());
+    QString company = currentUser().CompanyShortName;
+    if (company.isEmpty())
+        company = QueryScalarText(db, u"Select ShortName From CompanyInfo"_s);
+    data.setParameter(u"CorpName"_s, company);
+    return std::make_shared<ReportRenderer>(layout, data, print.printRowCount);
+}
+
+}
+
+void PrintShipmentBill(QWidget *parent, int billId, bool deliveryNote)
+{
+    try {
+        QString unreadable;
+        auto renderer = ShipmentBillPrint::prepare(Database::connection(), billId, deliveryNote, &unreadable);
+        if (!unreadable.isNull())
+            QMessageBox::warning(parent, u"提示"_s, ReportPrinting::unreadableLayoutMessage(unreadable, true));
+        ReportPreview preview(renderer, parent);
+        preview.setWindowTitle(deliveryNote ? u"送货单打印"_s : u"出库单打印"_s);
+        preview.exec();
+    } catch (const DbError &error) {
+        QMessageBox::critical(parent, u"错误"_s, error.message());
+    }
+}
