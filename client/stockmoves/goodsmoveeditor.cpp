@@ -109,9 +109,10 @@ bool GoodsMoveEditor::openMove(int moveId)
     m_opened = QDate::currentDate();
     try {
         openBill(moveId);
-        m_userId = GoodsMoves::printHeader(Database::connection(), moveId).value(u"UserID"_s);
-        if (!m_userId.isValid())
-            m_userId = GoodsMoves::printHeader(Database::connection(), moveId).value(u"userid"_s);
+        const QVariantMap header = GoodsMoves::printHeader(Database::connection(), moveId);
+        for (auto it = header.cbegin(); it != header.cend(); ++it)
+            if (it.key().compare(u"UserID"_s, Qt::CaseInsensitive) == 0)
+                m_userId = it.value();
     } catch (const DbError &error) {
         ShellMessages::dbError(this, error);
         return false;
