@@ -32,6 +32,7 @@ QList<AdminCommand> pointsCommands();
 QList<AdminCommand> moneyCommands();
 QList<AdminCommand> systemCommands();
 QList<AdminCommand> stockCommands();
+QList<AdminCommand> stockInCommands();
 QList<AdminCommand> openingCommands();
 // `run`: many commands in one process and one connection.
 QList<AdminCommand> scriptCommands();

@@ -176,22 +176,35 @@ void BillLineModel::removeLine(const QSqlDatabase &db, int row)
 
 void BillLineModel::setValue(const QSqlDatabase &db, int row, const QString &field, const QVariant &value)
 {
-    if (row < 0 || row >= m_lines.size())
+    setValues(db, row, {{field, value}});
+}
+
+void BillLineModel::setValues(const QSqlDatabase &db, int row, const QVariantMap &values)
+{
+    if (row < 0 || row >= m_lines.size() || values.isEmpty())
         return;
     QVariantMap line = m_lines.at(row);
-    QString name = field;
-    for (auto it = line.cbegin(); it != line.cend(); ++it)
-        if (it.key().compare(field, Qt::CaseInsensitive) == 0)
-            name = it.key();
+    QStringList names;
+    QStringList changedNames;
     // A new bill's line is held to the kind's rules as it is typed, not only when saved.
     if (m_mode == Mode::Add && m_kind.checkLine)
-        m_kind.checkLine({{name, value}}, false);
-    line.insert(name, value);
+        m_kind.checkLine(values, false);
+    for (auto v = values.cbegin(); v != values.cend(); ++v) {
+        QString name = v.key();
+        for (auto it = line.cbegin(); it != line.cend(); ++it)
+            if (it.key().compare(v.key(), Qt::CaseInsensitive) == 0)
+                name = it.key();
+        if (line.value(name) != v.value())
+            changedNames << name;
+        line.insert(name, v.value());
+        names << name;
+    }
     computeProducts(line);
     if (m_mode == Mode::Edit) {
         QVariantMap changed;
-        if (isStored(name))
-            changed.insert(name, value);
+        for (const QString &name : std::as_const(names))
+            if (isStored(name))
+                changed.insert(name, line.value(name));
         for (const Product &p : std::as_const(m_products))
             if (p.stored && isStored(p.field))
                 changed.insert(p.field, line.value(p.field));
@@ -199,6 +212,8 @@ void BillLineModel::setValue(const QSqlDatabase &db, int row, const QString &fie
     }
     m_lines[row] = line;
     Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
+    for (const QString &name : std::as_const(changedNames))
+        Q_EMIT valueChanged(row, name);
     Q_EMIT linesChanged();
 }
 

@@ -60,6 +60,10 @@ public:
     void removeLine(const QSqlDatabase &db, int row);
     // Changes one value: in memory, or written at once. Throws like appendLines.
     void setValue(const QSqlDatabase &db, int row, const QString &field, const QVariant &value);
+    // Several values of one line at once (a line dialog): one write for a stored bill.
+    void setValues(const QSqlDatabase &db, int row, const QVariantMap &values);
+    // Every line with all its fields (display fields and products included).
+    const QList<QVariantMap> &allLines() const { return m_lines; }
 
     QVariant value(int row, const QString &field) const;
     // The lines as the bill routines take them: only the stored columns.
@@ -82,6 +86,8 @@ Q_SIGNALS:
     // A write from an edit in the grid did not happen; `refused` tells a rule's no from a failure.
     void writeFailed(const QString &message, bool refused);
     void linesChanged();
+    // One field of a line was changed by setValue (an edit in the grid or a dialog).
+    void valueChanged(int row, const QString &field);
 
 private:
     void computeProducts(QVariantMap &line) const;

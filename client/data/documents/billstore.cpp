@@ -186,6 +186,30 @@ void updateBill(const QSqlDatabase &db, const BillKind &kind, int billId, const 
     tx.commit();
 }
 
+SavedBill saveDraft(const QSqlDatabase &db, const BillKind &kind, const Draft &draft)
+{
+    if (draft.billId == 0)
+        return insertBill(db, kind, draft.header, draft.codePrefix, draft.lines);
+    updateBill(db, kind, draft.billId, draft.header);
+    return {draft.billId, {}};
+}
+
+SavedBill saveAndPost(const QSqlDatabase &db, const BillKind &kind, const Draft &draft, const PostStep &post,
+                      const SaveStep &save)
+{
+    Transaction tx(db);
+    SavedBill saved = save ? save(db, draft) : saveDraft(db, kind, draft);
+    post(db, saved.id);
+    tx.commit();
+    return saved;
+}
+
+QString codeOf(const QSqlDatabase &db, const BillKind &kind, int billId)
+{
+    return QueryScalarText(db, u"Select %1 From %2 Where %3=:id"_s.arg(kind.codeColumn, kind.table(), kind.key()),
+                           {{u":id"_s, billId}});
+}
+
 void deleteBill(const QSqlDatabase &db, const BillKind &kind, int billId)
 {
     Transaction tx(db);

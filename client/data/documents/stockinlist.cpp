@@ -210,6 +210,17 @@ TableExportResult writeBillExport(const QString &fileName, const QList<ExportFie
     return result;
 }
 
+void renameStockType(const QSqlDatabase &db, int stockTypeId, const QString &name)
+{
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty())
+        throw Refusal(u"入库类别名称不能为空!"_s);
+    QSqlQuery q = runBound(db, u"Update StockType Set StockTypeName=:n Where StockTypeID=:id"_s,
+                           {{u":n"_s, trimmed}, {u":id"_s, stockTypeId}});
+    if (q.numRowsAffected() != 1)
+        throw Refusal(u"找不到该入库类别!"_s);
+}
+
 QStringList printLineFields()
 {
     return {u"LineNo"_s, u"GoodsName"_s, u"GoodCode"_s, u"Spec"_s, u"Model"_s, u"GoodsTypeName"_s, u"Amount"_s,

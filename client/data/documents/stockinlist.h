@@ -45,6 +45,10 @@ TableExportResult writeBillExport(const QString &fileName, const QList<ExportFie
                                   const QStringList &merged, const ExportRows &rows,
                                   const ExportProgress &progress = {});
 
+// Fm_StockTypeEdit: a new name for a stock-in type (the ids are fixed). An empty name is
+// refused.
+void renameStockType(const QSqlDatabase &db, int stockTypeId, const QString &name);
+
 // The print of one bill ("入库单打印").
 struct BillPrint
 {

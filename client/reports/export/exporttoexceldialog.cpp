@@ -246,6 +246,12 @@ void ExportToExcelDialog::inform(const QString &text, bool warning)
         QMessageBox::information(this, windowTitle(), text);
 }
 
+void ExportToExcelDialog::setWriter(int rowCount, Writer writer)
+{
+    m_writerRows = rowCount;
+    m_writer = std::move(writer);
+}
+
 bool ExportToExcelDialog::runExport()
 {
     const QString target = workbookFileName(m_file->text());
@@ -264,7 +270,7 @@ bool ExportToExcelDialog::runExport()
         while (model->canFetchMore(QModelIndex()))
             model->fetchMore(QModelIndex());
     }
-    const int rows = m_model ? m_model->rowCount() : 0;
+    const int rows = m_writer ? m_writerRows : m_model ? m_model->rowCount() : 0;
 
     m_back->setEnabled(false);
     m_next->setEnabled(false);
@@ -293,7 +299,8 @@ bool ExportToExcelDialog::runExport()
         if (done % 200 == 0)
             QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
-    const TableExportResult result = exportTableToXlsx(target, fields, rows, valueAt, progress);
+    const TableExportResult result = m_writer ? m_writer(target, fields, progress)
+                                              : exportTableToXlsx(target, fields, rows, valueAt, progress);
     QApplication::restoreOverrideCursor();
 
     m_status->hide();

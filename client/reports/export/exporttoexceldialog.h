@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QAbstractItemModel;
 class QLabel;
 class QLineEdit;
@@ -44,6 +46,12 @@ public:
     // The path the save dialog proposes.
     QString proposedPath() const;
 
+    // Writes the workbook in place of the plain table of the model's rows (a bill export
+    // that merges a bill's cells): given the target and the checked fields in order.
+    using Writer = std::function<TableExportResult(const QString &fileName, const QList<ExportField> &fields,
+                                                   const ExportProgress &progress)>;
+    void setWriter(int rowCount, Writer writer);
+
 public Q_SLOTS:
     void browse();
     void back();
@@ -59,6 +67,8 @@ private:
     bool runExport();
 
     const QAbstractItemModel *m_model;
+    Writer m_writer;
+    int m_writerRows = 0;
     QList<Column> m_columns;
     QString m_title;
     QString m_confirmedTarget; // the name the save dialog already asked about

@@ -5,6 +5,8 @@
 #include "client/data/db/dberror.h"
 #include "client/data/documents/billlistactions.h"
 #include "client/data/format/fieldcaptions.h"
+#include "client/reports/designer/reportdesign.h"
+#include "client/reports/engine/reportrequests.h"
 #include "client/shell/appstate.h"
 #include "client/shell/grid/datagrid.h"
 #include "client/shell/helpers/shellmessages.h"
@@ -110,20 +112,23 @@ BillListWindow::BillListWindow(const BillListDeclaration &declaration, QWidget *
     if (m_decl.exportable)
         addCommand({m_decl.exportCaption, {}, [this] { exportBills(); }, {}, {}});
     addMenuSeparator();
-    if (m_decl.printBill)
-        addCommand({u"打印(&P)"_s, u"打印(&P)"_s, [this] { printBill(); }, hasRow, {}});
+    if (m_decl.printBill) {
+        ListCommand print{u"打印(&P)"_s, u"打印(&P)"_s, [this] { printBill(); }, hasRow, {}};
+        for (const auto &[caption, run] : std::as_const(m_decl.printEntries)) {
+            const auto printer = run;
+            print.dropDown.append({caption, [this, printer] {
+                                       if (const int id = currentKey())
+                                           printer(this, id);
+                                   }});
+        }
+        addCommand(print);
+    }
     if (m_decl.reportType > 0) {
         setReportKind(m_decl.reportType, m_decl.designDefault, m_decl.title);
-        ListCommand design{u"报表设计"_s, {}, [this] {
-                               setReportKind(m_decl.reportType, m_decl.designDefault, m_decl.title);
-                               designReport();
-                           }, {}, {}};
+        ListCommand design{u"报表设计"_s, {}, [this] { this->design(m_decl.designDefault); }, {}, {}};
         for (const auto &[caption, subKind] : std::as_const(m_decl.designEntries)) {
             const int kind = subKind;
-            design.dropDown.append({caption, [this, kind] {
-                                        setReportKind(m_decl.reportType, kind, m_decl.title);
-                                        designReport();
-                                    }});
+            design.dropDown.append({caption, [this, kind] { this->design(kind); }});
         }
         if (!m_decl.designHelpCaption.isEmpty())
             design.dropDown.append({m_decl.designHelpCaption, [this] {
@@ -173,6 +178,26 @@ QLineEdit *BillListWindow::addSearchBox(const QString &label)
     disconnect(box, &QLineEdit::returnPressed, nullptr, nullptr);
     connect(box, &QLineEdit::returnPressed, this, &ListWindow::searchWithoutPeriod);
     return box;
+}
+
+void BillListWindow::design(int subKind)
+{
+    setReportKind(m_decl.reportType, subKind, m_decl.title);
+    if (!m_decl.designLayout) {
+        designReport();
+        return;
+    }
+    // A bill print is designed over the print's own fields, from its built-in layout.
+    DesignRequest request;
+    request.typeId = m_decl.reportType;
+    request.twoTypeId = subKind;
+    request.kindName = m_decl.title;
+    request.builtIn = m_decl.designLayout(subKind);
+    for (const auto &[field, caption] : std::as_const(m_decl.designFields)) {
+        request.fieldNames << field;
+        request.captions << caption;
+    }
+    openReportDesigner(this, request);
 }
 
 QAction *BillListWindow::addExtraAction(const QString &caption, const std::function<void()> &run)

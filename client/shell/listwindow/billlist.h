@@ -71,6 +71,8 @@ struct BillListDeclaration
     std::function<void(QWidget *parent, int typeId, int billId)> openEditor;
     // The bill print of one bill (the list's "打印(&P)").
     std::function<void(QWidget *parent, int billId)> printBill;
+    // More prints of the current bill, in the drop-down of "打印(&P)" ("出库单", "送货单").
+    QList<QPair<QString, std::function<void(QWidget *parent, int billId)>>> printEntries;
     // "导出(&O)": given the bills listed, in list order. Empty: the kit's export of the grid.
     QString exportCaption = QStringLiteral("导出(&O)");
     std::function<void(QWidget *parent, const QList<int> &billIds)> exportBills;
@@ -84,6 +86,10 @@ struct BillListDeclaration
     int designDefault = 1;
     QList<QPair<QString, int>> designEntries;
     QString designHelpCaption;     // 报表设计帮助 (opens the report help file)
+    // What the designer starts from for a sub-kind (the built-in bill print) and the fields
+    // it offers with their captions; empty: the grid's table and columns.
+    std::function<ReportLayout(int subKind)> designLayout;
+    QList<QPair<QString, QString>> designFields;
 };
 
 // The bill list: filters, the period search, the bill grid with its lines below, and
@@ -133,6 +139,7 @@ protected:
 
 private:
     QLineEdit *addSearchBox(const QString &label);
+    void design(int subKind);
 
     BillListDeclaration m_decl;
     QComboBox *m_type = nullptr;

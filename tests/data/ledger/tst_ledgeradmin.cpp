@@ -111,6 +111,11 @@ void TestLedgerAdmin::commandsRunInOrderAndStopAtFirstFailure()
     QCOMPARE(retains(2, m_s2), (QList<double>{4}));
     QCOMPARE(admin({u"unpost-opening"_s, QString::number(opening)}).code, 0);
     QVERIFY(batches(2, m_s2).isEmpty());
+    // Only user 1 withdraws a stock-in bill, from the command line too.
+    r = admin({u"--user"_s, u"2"_s, u"unpost-stock-bill"_s, QString::number(bill)});
+    QVERIFY(r.code != 0);
+    QVERIFY2(r.error.contains(u"只有系统管理员"_s), qPrintable(r.error));
+    QCOMPARE(isSent(u"StockBill"_s, u"StockBillID"_s, bill), 1);
     QCOMPARE(admin({u"unpost-stock-bill"_s, QString::number(bill)}).code, 0);
     r = admin({u"unpost-stock-bill"_s, QString::number(bill)});
     QVERIFY(r.code != 0);
