@@ -13,8 +13,8 @@ namespace {
 
 QList<AdminCommand> allCommands()
 {
-    return schemaCommands() + userCommands() + ledgerCommands() + pointsCommands() + moneyCommands() + systemCommands()
-        + stockCommands() + stockInCommands() + openingCommands() + scriptCommands();
+    return schemaCommands() + userCommands() + ledgerCommands() + pointsCommands() + moneyCommands() + systemCommands() + stockCommands() + openingCommands()
+        + stockInCommands() + scriptCommands();
 }
 
 int usage(const QList<AdminCommand> &commands)

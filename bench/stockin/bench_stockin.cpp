@@ -151,6 +151,21 @@ void BM_ImportStockBillPosted(benchmark::State &state)
     report(state);
 }
 
+// The rows already read and mapped: the database side alone.
+void BM_ImportStockBillRows(benchmark::State &state)
+{
+    freshDatabase();
+    const SheetReadResult read = readFirstWorksheet(workbook());
+    const QList<SheetImport::MappedRow> rows = mapped(read.sheet);
+    for (auto _ : state) {
+        StockInBills::importStockBill(db(), Context, rows, bill(false));
+        state.PauseTiming();
+        clearBills();
+        state.ResumeTiming();
+    }
+    report(state);
+}
+
 // The floor: the sheet read, the goods known beforehand by name, one header and the lines
 // inserted through one prepared statement, in one transaction; no lookups, no numbering.
 void BM_FloorStockBillInserts(benchmark::State &state)
@@ -195,6 +210,7 @@ void BM_FloorStockBillInserts(benchmark::State &state)
 
 BENCHMARK(BM_ImportStockBill)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ImportStockBillPosted)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ImportStockBillRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FloorStockBillInserts)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -8,10 +8,11 @@
 #include "client/data/format/fieldformat.h"
 #include "client/masterdata/contactwindow.h"
 #include "client/masterdata/deptwindow.h"
-#include "client/shell/editor/goodspicker.h"
+#include "client/shell/pickers/pickers.h"
 #include "client/shell/grid/datagrid.h"
 #include "client/shell/helpers/dataaction.h"
 #include "client/shell/helpers/shellmessages.h"
+#include "client/stockin/depositingwindow.h"
 #include "client/stockin/editdepostingbillgoods.h"
 #include "client/stockin/importdespostingbill.h"
 
@@ -134,6 +135,8 @@ Fm_DepostingBill::Fm_DepostingBill(int typeId, QWidget *parent)
     connect(m_party, &QComboBox::currentIndexChanged, this, &Fm_DepostingBill::showAccumulated);
     connect(m_storage, &QComboBox::currentIndexChanged, this, &Fm_DepostingBill::showLineStorage);
     connect(lines(), &BillLineModel::valueChanged, this, &Fm_DepostingBill::lineValueChanged);
+    // RefreshStockInList after a save or a post.
+    connect(this, &BillEditor::saved, this, [] { StockInList::refresh(); });
     resize(960, 640);
 }
 
@@ -156,6 +159,11 @@ void Fm_DepostingBill::openStockBill(int billId)
                                       "Where A.StockBillID=:id"_s,
                                       {{u":id"_s, billId}});
     m_maker->setText(user.toString());
+    // Stored money shows with the money decimals, as typed money does once saved.
+    for (const QString &field : {u"RealPay"_s, u"Carriage"_s, u"OtherCharge"_s})
+        if (auto *edit = qobject_cast<QLineEdit *>(fieldWidget(field)); edit && !edit->text().isEmpty())
+            if (const auto money = Money::parse(edit->text()))
+                edit->setText(moneyText(*money));
     showAccumulated();
     showLineStorage();
     recomputeTotals();
@@ -270,13 +278,19 @@ bool Fm_DepostingBill::editCurrentLine()
     return dialog.exec() == QDialog::Accepted;
 }
 
+Pickers::Target Fm_DepostingBill::pickTarget() const
+{
+    Pickers::Target target;
+    target.lines = lines();
+    target.direction = Pickers::Direction::Receiving;
+    target.storageId = m_storage->currentIndex() < 0 ? 0 : m_storage->currentData().toInt();
+    return target;
+}
+
 void Fm_DepostingBill::pickGoods()
 {
-    if (isClosed())
-        return;
-    GoodsPicker picker(GoodsPicker::Mode::Lines, u"Fm_SelectGoods"_s, this);
-    picker.setTarget(lines());
-    picker.exec();
+    if (!isClosed())
+        Pickers::pickLines(this, pickTarget());
 }
 
 bool Fm_DepostingBill::importLines(const QString &fileName)
@@ -296,26 +310,7 @@ bool Fm_DepostingBill::importLines(const QString &fileName)
 
 void Fm_DepostingBill::scanBarCode(const QString &code)
 {
-    // The receiving bar-code lookup: a bar code or a goods code of a live goods.
-    try {
-        const QSqlDatabase db = Database::connection();
-        QSqlQuery q = runForward(db, uR"(Select A.GoodsID, A.GoodsName, A.Spec, A.Model, A.GoodCode, A.BarCode, A.StockPrice,
-            B.GoodsUnitName From GoodsInfo A Left Join GoodsUnit B On (A.GoodsUnitID=B.GoodsUnitID)
-            Where A.IsValid=1 And (A.BarCode=:code Or A.GoodCode=:code) Order By A.GoodsID)"_s,
-                                 {{u":code"_s, code}});
-        if (!q.next())
-            return;
-        QVariantMap line{{u"GoodsID"_s, q.value(0)}, {u"GoodsName"_s, q.value(1)}, {u"Spec"_s, q.value(2)},
-                         {u"Model"_s, q.value(3)}, {u"GoodCode"_s, q.value(4)}, {u"BarCode"_s, q.value(5)},
-                         {u"UnitPrice"_s, q.value(6)}, {u"GoodsUnitName"_s, q.value(7)}, {u"Amount"_s, 1.0}};
-        while (q.next()) {}
-        const int storage = m_storage->currentData().toInt();
-        if (storage > 0)
-            line.insert(u"StorageID"_s, storage);
-        appendLines({line});
-    } catch (const DbError &error) {
-        ShellMessages::dbError(this, error);
-    }
+    Pickers::scanBarCode(this, pickTarget(), code);
 }
 
 void OpenStockBillEditor(QWidget *parent, int typeId, int billId)

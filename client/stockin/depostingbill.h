@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/shell/editor/billeditor.h"
+#include "client/shell/pickers/pickers.h"
 
 class QComboBox;
 class QLabel;
@@ -45,6 +46,7 @@ private:
     void showLineStorage();
     void chooseParty();
     void lineValueChanged(int row, const QString &field);
+    Pickers::Target pickTarget() const;
 
     QLabel *m_title = nullptr;
     int m_type = 1;

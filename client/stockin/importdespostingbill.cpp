@@ -137,6 +137,7 @@ Fm_ImportSample::Fm_ImportSample(QWidget *parent)
     }
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->resizeColumnsToContents();
+    table->horizontalHeader()->setStretchLastSection(true);
     auto *note = new QLabel(u"第一行为字段名，从第二行起每行一条入库商品；列的顺序不限，导入时可重新对应。"_s, this);
     auto *close = new QPushButton(u"关闭(&C)"_s, this);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
@@ -147,7 +148,7 @@ Fm_ImportSample::Fm_ImportSample(QWidget *parent)
     layout->addWidget(note);
     layout->addWidget(table, 1);
     layout->addLayout(row);
-    resize(720, 230);
+    resize(640, 230);
 }
 
 void ShowImportSample(QWidget *parent)

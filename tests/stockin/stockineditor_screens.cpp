@@ -32,6 +32,7 @@ const Item Items[] = {
 void seed()
 {
     const QSqlDatabase db = Database::connection();
+    runBound(db, u"Insert Into UserInfo (UserName, LoginName, IsValid, UserType) Values ('Admin', 'Admin', 1, 0)"_s);
     runBound(db, u"Insert Into GoodsType (GoodsTypeName, ParentGoodsTypeID) Values ('办公用品', 0)"_s);
     runBound(db, u"Insert Into StorageInfo (StorageName) Values ('一号库')"_s);
     runBound(db, u"Insert Into StorageInfo (StorageName) Values ('成品库')"_s);
@@ -51,7 +52,7 @@ void seed()
     }
 }
 
-int bill(int type, int party, int storage)
+int bill(int type, int party, int storage, const QString &carriage, const QString &remark)
 {
     QList<QVariantMap> lines;
     int goodsId = 0;
@@ -59,8 +60,8 @@ int bill(int type, int party, int storage)
         lines << QVariantMap{{u"GoodsID"_s, ++goodsId}, {u"Amount"_s, item.amount}, {u"UnitPrice"_s, item.price},
                              {u"ProduceDate"_s, QDate(2026, 12, 1)}, {u"Remark"_s, goodsId == 3 ? u"首批到货"_s : QString()}};
     Bills::Draft d{0, type, {{u"ProviderID"_s, party}, {u"StorageID"_s, storage}, {u"StockDate"_s, QDate::currentDate()},
-                             {u"Carriage"_s, u"20"_s}, {u"OtherCharge"_s, u"5.5"_s}, {u"Manager"_s, u"张明"_s},
-                             {u"PaperCode"_s, u"HD-88120"_s}, {u"UserID"_s, 1}, {u"Remark"_s, u"十二月办公用品"_s}},
+                             {u"Carriage"_s, carriage}, {u"OtherCharge"_s, u"5.5"_s}, {u"Manager"_s, u"张明"_s},
+                             {u"PaperCode"_s, u"HD-88120"_s}, {u"UserID"_s, 1}, {u"Remark"_s, remark}},
                    BillKinds::StockIn.codePrefix(type, QDate::currentDate()), lines};
     return StockInBills::save(Database::connection(), d).id;
 }
@@ -78,32 +79,33 @@ int main(int argc, char **argv)
 
     {
         Fm_DepostingBill purchase(1);
-        purchase.openStockBill(bill(1, 1, 1));
+        purchase.openStockBill(bill(1, 1, 1, u"20"_s, u"十二月办公用品"_s));
         purchase.resize(1180, 700);
-        shootScreen(&purchase, u"editor-purchase"_s);
+        shootScreen(&purchase, u"editor-purchase.png"_s);
 
         purchase.lineGrid()->view()->setCurrentIndex(purchase.lineGrid()->gridModel()->index(2, 0));
         Fm_EditDepostingBillGoods line(purchase.lines(), 2, &purchase);
-        shootScreen(&line, u"line-dialog"_s);
+        shootScreen(&line, u"line-dialog.png"_s);
 
         Fm_ImportDespostingBill import(&purchase, &purchase);
         import.openWorkbook(QStringLiteral(PELDA_FIXTURE));
-        shootScreen(&import, u"import-dialog"_s);
+        shootScreen(&import, u"import-dialog.png"_s);
+        import.hide();
         Fm_ImportSample sample(&purchase);
-        shootScreen(&sample, u"import-sample"_s);
+        shootScreen(&sample, u"import-sample.png"_s);
     }
     {
         Fm_DepostingBill production(3);
-        production.openStockBill(bill(3, 1, 2));
+        production.openStockBill(bill(3, 1, 2, QString(), u"一车间十二月完工入库"_s));
         production.resize(1180, 700);
-        shootScreen(&production, u"editor-production"_s);
+        shootScreen(&production, u"editor-production.png"_s);
     }
     {
         Fm_DepostingBill multi(1);
         multi.openNewStockBill();
         multi.storageBox()->setCurrentIndex(multi.storageBox()->count() - 1);
         multi.resize(1180, 560);
-        shootScreen(&multi, u"editor-new-multi-storage"_s);
+        shootScreen(&multi, u"editor-new-multi-storage.png"_s);
     }
     return 0;
 }

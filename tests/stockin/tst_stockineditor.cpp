@@ -208,6 +208,9 @@ void TestStockInEditor::lineDialogWritesTheLine()
     QCOMPARE(q.value(2).toDate(), QDate(2026, 3, 11));
     q.finish();
     QCOMPARE(editor.shouldPayBox()->text(), u"12.00"_s);
+    // The stored payable follows the line at once, so a post from the list records it.
+    QCOMPARE(Money::orZero(queryScalar(db(), u"Select ShouldPay From StockBill Where StockBillID=:id"_s,
+                                       {{u":id"_s, bill.id}})).toString(), u"12.0000"_s);
 }
 
 void TestStockInEditor::postedBillRefusesImportAndLocks()

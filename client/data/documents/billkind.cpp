@@ -2,6 +2,7 @@
 
 #include "client/data/documents/goodsmoves.h"
 #include "client/data/documents/stockchecks.h"
+#include "client/data/documents/stockinbills.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -20,6 +21,8 @@ const BillKind StockIn{
      u"FinanceStaff"_s, u"BookKeeper"_s, u"StoreKeeper"_s, u"OtherCharge"_s, u"Carriage"_s},
     {u"GoodsID"_s, u"Amount"_s, u"UnitPrice"_s, u"ProduceDate"_s, u"StorageID"_s, u"Remark"_s,
      u"PeriodOfValidity"_s, u"BatchNo"_s, u"Width"_s, u"Height"_s, u"Area"_s},
+    nullptr,
+    &StockInBills::storeShouldPay,
 };
 
 const BillKind Shipment{

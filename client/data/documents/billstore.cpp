@@ -79,6 +79,49 @@ int insertLineRow(const QSqlDatabase &db, const BillKind &kind, int billId, cons
     return insertReturningKey(db, insertStatement(kind.lineTable, columns), kind.lineKey, bound);
 }
 
+// The lines of a new bill, many rows to a statement: their keys are not needed, and a
+// round trip per line made a long import wait on the network rather than the server.
+void insertLineRows(const QSqlDatabase &db, const BillKind &kind, int billId, const QList<QVariantMap> &lines)
+{
+    // Well below the bound-value limit of either back end.
+    constexpr qsizetype MaxValues = 900;
+    QStringList pendingColumns;
+    QVariantList pendingValues;
+    int pendingRows = 0;
+    const auto flush = [&] {
+        if (pendingRows == 0)
+            return;
+        const QString row = u'(' + QStringList(pendingColumns.size(), u"?"_s).join(u", "_s) + u')';
+        const QString sql = u"Insert Into "_s + kind.lineTable + u" ("_s + pendingColumns.join(u", "_s) + u") Values "_s
+                            + QStringList(pendingRows, row).join(u", "_s);
+        runChanges(db, {{sql, pendingValues}});
+        pendingValues.clear();
+        pendingRows = 0;
+    };
+    for (const QVariantMap &line : lines) {
+        QVariantMap values = line;
+        for (auto it = values.begin(); it != values.end();) {
+            if (it.key().compare(kind.key(), Qt::CaseInsensitive) == 0 || it.key().compare(kind.lineKey, Qt::CaseInsensitive) == 0)
+                it = values.erase(it);
+            else
+                ++it;
+        }
+        if (kind.checkLine)
+            kind.checkLine(values, true);
+        QStringList columns = checkedColumns(values, kind.lineColumns, kind.lineTable);
+        columns << kind.key();
+        if (columns != pendingColumns || pendingValues.size() + columns.size() > MaxValues) {
+            flush();
+            pendingColumns = columns;
+        }
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            pendingValues << it.value();
+        pendingValues << billId;
+        ++pendingRows;
+    }
+    flush();
+}
+
 bool isUniqueViolation(const QSqlError &error)
 {
     const QString code = error.nativeErrorCode();
@@ -157,8 +200,7 @@ SavedBill insertBill(const QSqlDatabase &db, const BillKind &kind, const QVarian
         if (!isUniqueViolation(error) || attempt + 1 >= NumberTries)
             throw DbError(error, sql);
     }
-    for (const QVariantMap &line : lines)
-        insertLineRow(db, kind, saved.id, line);
+    insertLineRows(db, kind, saved.id, lines);
     if (kind.afterChange)
         kind.afterChange(db, saved.id);
     tx.commit();

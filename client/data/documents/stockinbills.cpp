@@ -272,6 +272,11 @@ Money recomputeShouldPay(const QSqlDatabase &db, int billId)
     return pay;
 }
 
+void storeShouldPay(const QSqlDatabase &db, int billId)
+{
+    recomputeShouldPay(db, billId);
+}
+
 Bills::SavedBill save(const QSqlDatabase &db, const Bills::Draft &draft)
 {
     if (const QString why = problem(db, draft, false); !why.isEmpty() && draft.billId == 0)

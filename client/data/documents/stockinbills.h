@@ -72,6 +72,9 @@ Bills::SavedBill saveAndPost(const QSqlDatabase &db, const LedgerContext &contex
 void post(const QSqlDatabase &db, const LedgerContext &context, int billId);
 // Rewrites ShouldPay of an unposted bill from its stored lines and charges; returns it.
 Money recomputeShouldPay(const QSqlDatabase &db, int billId);
+// The same as the stock-in kind's rule after every write of a bill's header or lines, so
+// the payable follows a line changed by the grid, a picker or an import at once.
+void storeShouldPay(const QSqlDatabase &db, int billId);
 
 // The import of lines from a workbook ("导入入库单").
 const QList<SheetImport::Field> &importFields();

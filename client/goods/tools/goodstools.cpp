@@ -4,6 +4,7 @@
 #include "client/goods/tools/fm_goodmapfield.h"
 #include "client/goods/tools/fm_goodsunit.h"
 #include "client/goods/tools/fm_goodsunite.h"
+#include "client/shell/pickers/pickers.h"
 
 #include <QEventLoop>
 #include <QFileDialog>
@@ -12,6 +13,8 @@ using namespace Qt::Literals::StringLiterals;
 
 WindowRegistrations goodsToolWindows()
 {
+    // The pickers' quick add opens the unit list through the shell, which cannot see it.
+    Pickers::setUnitListOpener(openGoodsUnits);
     return {
         {u"goodsUnits"_s, {WindowKind::Modal, makeWindow<Fm_GoodsUnit>}},
         {u"customFields"_s, {WindowKind::Modal, makeWindow<Fm_CustomField>}},

@@ -11,6 +11,7 @@
 #include "client/shell/helpers/dataaction.h"
 #include "client/shell/helpers/shellmessages.h"
 #include "client/shell/listwindow/treepanel.h"
+#include "client/shell/pickers/pickers.h"
 
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
@@ -245,8 +246,6 @@ void GoodsPicker::accept()
 
 GoodsPicker::Goods SelectSingleGoods(QWidget *parent)
 {
-    GoodsPicker picker(GoodsPicker::Mode::Single, u"Fm_SelectSingelGood"_s, parent);
-    if (picker.exec() != QDialog::Accepted)
-        return {};
-    return picker.chosen();
+    const Pickers::SelectedGoods chosen = Pickers::SelectSingleGoods(parent);
+    return {chosen.goodsId, chosen.goodsName, chosen.goodCode, chosen.spec, chosen.model};
 }

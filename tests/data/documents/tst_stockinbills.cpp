@@ -341,6 +341,9 @@ void TestStockInBills::importFindsOrAddsGoodsAndStorages()
     QVERIFY(lines.at(0).value(u"GoodsID"_s).toInt() != m_pen);
     QCOMPARE(count(u"Select Count(*) From GoodsInfo Where GoodsName='钢笔'"_s), 2);
     QCOMPARE(count(u"Select Count(*) From StockDetail Where StockBillID=:id"_s, bill.id), 3);
+    // The stored bill's payable follows its new lines in the same transaction.
+    QCOMPARE(Money::orZero(queryScalar(db(), u"Select ShouldPay From StockBill Where StockBillID=:id"_s,
+                                       {{u":id"_s, bill.id}})).toString(), u"10.0000"_s);
 
     // A number that does not read refuses the whole import: no goods, storage or line.
     const int goods = count(u"Select Count(*) From GoodsInfo"_s);
