@@ -47,7 +47,10 @@ int main(int argc, char **argv)
 
     runBound(db, u"Insert Into GoodsType (GoodsTypeName) Values ('五金工具')"_s);
     runBound(db, u"Insert Into GoodsUnit (GoodsUnitName) Values ('把')"_s);
-    runBound(db, u"Update UserInfo Set UserName='张明' Where UserID=1"_s);
+    if (queryScalar(db, u"Select Count(*) From UserInfo Where UserID=1"_s).toInt() == 0)
+        runBound(db, u"Insert Into UserInfo (UserName, LoginName, IsValid) Values ('张明', 'zhangming', 1)"_s);
+    runBound(db, u"Delete From CompanyInfo"_s);
+    runBound(db, u"Insert Into CompanyInfo (ShortName, FullName) Values ('永康五金', '永康五金贸易有限公司')"_s);
     const int north = Fx::storage(u"北京总仓"_s), south = Fx::storage(u"上海分仓"_s);
     runBound(db, u"Update StorageInfo Set StorageCode='BJ' Where StorageID=:s"_s, {{u":s"_s, north}});
     const int wrench = goods(u"活动扳手"_s, u"WJ001"_s, u"10寸"_s);
@@ -138,6 +141,7 @@ int main(int argc, char **argv)
     for (const auto &[g, s, a, p] : QList<std::tuple<int, int, double, double>>{
              {wrench, north, 20, 21}, {pliers, south, 15, 9.5}, {tape, third, 30, 6}, {wrench, third, 8, 21.8}})
         rows << Fx::openingRow(g, s, a, p);
+    runBound(db, u"Update StockInit Set InitDate=:d"_s, {{u":d"_s, QDate::currentDate()}});
     LedgerActions::postOpeningStock(db, ctx, rows.mid(0, 2));
     OpeningStockWindow opening;
     opening.resize(1150, 480);

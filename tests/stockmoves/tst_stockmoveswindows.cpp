@@ -174,6 +174,7 @@ void TestStockMovesWindows::checkEditorShowsBalanceAndLocks()
     QCOMPARE(retains(m_pen, m_s1), (QList<double>{12}));
     const int check = editor.billId();
     QCOMPARE(queryScalar(db(), u"Select Balance From StockCheck Where CheckID=:id"_s, {{u":id"_s, check}}).toDouble(), 10.0);
+    QCOMPARE(queryScalar(db(), u"Select StorageID From StockCheck Where CheckID=:id"_s, {{u":id"_s, check}}).toInt(), -99);
 
     // Opened again, the updated check is locked; saving changes nothing.
     StockCheckEditor again;
