@@ -74,17 +74,15 @@ GoodsMoveEditor::GoodsMoveEditor(QWidget *parent)
     auto *pick = addButton(u"选择(&S)"_s);
     auto *remove = addButton(u"删除(&D)"_s);
     auto *change = addButton(u"修改(&E)"_s);
-    auto *save = addButton(u"保存(&O)"_s);
-    m_execute = addButton(u"执行(&S)"_s);
+    addSaveButton(u"保存(&O)"_s);
+    // Executed from the editor without a question: saved and executed in one transaction.
+    m_execute = addPostButton(u"执行(&S)"_s, {}, {});
     auto *print = addButton(u"打印(&S)"_s, true);
-    auto *close = addButton(u"关闭(&C)"_s, true);
+    addCloseButton(u"关闭(&C)"_s);
     connect(pick, &QPushButton::clicked, this, &GoodsMoveEditor::pickBatches);
     connect(remove, &QPushButton::clicked, this, [this] { deleteCurrentLine(); });
     connect(change, &QPushButton::clicked, this, &GoodsMoveEditor::editCurrentLine);
-    connect(save, &QPushButton::clicked, this, &GoodsMoveEditor::saveWithMessage);
-    connect(m_execute, &QPushButton::clicked, this, &GoodsMoveEditor::execute);
     connect(print, &QPushButton::clicked, this, &GoodsMoveEditor::print);
-    connect(close, &QPushButton::clicked, this, &GoodsMoveEditor::reject);
     // An open list shows what was saved, without waiting for the editor to close.
     connect(this, &BillEditor::saved, this, [] { BillListWindow::refreshOpen(u"Fm_GoodsMove"_s); });
     resize(980, 600);
@@ -109,9 +107,10 @@ bool GoodsMoveEditor::openMove(int moveId)
     m_opened = QDate::currentDate();
     try {
         openBill(moveId);
-        m_userId = GoodsMoves::printHeader(Database::connection(), moveId).value(u"UserID"_s);
-        if (!m_userId.isValid())
-            m_userId = GoodsMoves::printHeader(Database::connection(), moveId).value(u"userid"_s);
+        const QVariantMap header = GoodsMoves::printHeader(Database::connection(), moveId);
+        for (auto it = header.cbegin(); it != header.cend(); ++it)
+            if (it.key().compare(u"UserID"_s, Qt::CaseInsensitive) == 0)
+                m_userId = it.value();
     } catch (const DbError &error) {
         ShellMessages::dbError(this, error);
         return false;
@@ -198,17 +197,14 @@ bool GoodsMoveEditor::saveWithMessage()
 
 bool GoodsMoveEditor::execute()
 {
-    if (isClosed() || !save())
-        return false;
-    const int id = billId();
+    return post();
+}
+
+Bills::SavedBill GoodsMoveEditor::storeAndPostBill(const QSqlDatabase &db, const Bills::Draft &draft)
+{
     const LedgerContext context{currentUser().CurrentUserID, QDate::currentDate()};
-    if (!DataAction::succeeded(DataAction::run(this, {}, [&] {
-            LedgerActions::executeGoodsMove(Database::connection(), context, id);
-        })))
-        return false;
-    lock();
-    Q_EMIT saved(id);
-    return true;
+    return Bills::saveAndPost(db, kind(), draft,
+                              [context](const QSqlDatabase &d, int id) { LedgerActions::executeGoodsMove(d, context, id); });
 }
 
 void GoodsMoveEditor::lock()

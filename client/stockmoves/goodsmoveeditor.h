@@ -34,6 +34,7 @@ protected:
     bool validate() override;
     QVariantMap headerToSave() const override;
     QString codePrefix() const override;
+    Bills::SavedBill storeAndPostBill(const QSqlDatabase &db, const Bills::Draft &draft) override;
 
 private:
     void showMaker(const QVariant &userId);

@@ -112,16 +112,14 @@ StockCheckEditor::StockCheckEditor(QWidget *parent)
 
     auto *pick = addButton(u"选择(&S)"_s);
     auto *remove = addButton(u"删除(&D)"_s);
-    auto *update = addButton(u"更新到库存(&U)"_s);
-    auto *save = addButton(u"保存(&O)"_s, true);
+    // Saved and updated into stock in one transaction, without a question.
+    addPostButton(u"更新到库存(&U)"_s, {}, u"更新成功!"_s);
+    addSaveButton(u"保存(&O)"_s);
     auto *print = addButton(u"打印(&S)"_s, true);
-    auto *close = addButton(u"关闭(&C)"_s, true);
+    addCloseButton(u"关闭(&C)"_s);
     connect(pick, &QPushButton::clicked, this, &StockCheckEditor::pickBatches);
     connect(remove, &QPushButton::clicked, this, [this] { deleteCurrentLine(); });
-    connect(update, &QPushButton::clicked, this, &StockCheckEditor::updateStock);
-    connect(save, &QPushButton::clicked, this, &StockCheckEditor::saveWithMessage);
     connect(print, &QPushButton::clicked, this, &StockCheckEditor::print);
-    connect(close, &QPushButton::clicked, this, &StockCheckEditor::reject);
     // An open list shows what was saved, without waiting for the editor to close.
     connect(this, &BillEditor::saved, this, [] { BillListWindow::refreshOpen(u"Fm_StockCheck"_s); });
     resize(1000, 640);
@@ -200,6 +198,8 @@ bool StockCheckEditor::validate()
 QVariantMap StockCheckEditor::headerToSave() const
 {
     QVariantMap header = fieldValues();
+    // "多个仓库" shares its key with the blank entry of a pick list, which reads as none.
+    header.insert(u"StorageID"_s, m_storage->currentIndex() < 0 ? QVariant(QMetaType::fromType<int>()) : m_storage->currentData());
     if (billId() == 0) {
         header.insert(u"UserID"_s, m_userId);
         header.insert(u"AddDate"_s, QDate::currentDate());
@@ -211,8 +211,8 @@ void StockCheckEditor::pickBatches()
 {
     if (isClosed())
         return;
-    const QVariant storage = fieldValues().value(u"StorageID"_s);
-    if (storage.isNull() || m_storage->currentIndex() < 0) {
+    const QVariant storage = m_storage->currentData();
+    if (m_storage->currentIndex() < 0 || !storage.isValid()) {
         ShellMessages::inform(this, u"请先选择盘点仓库!"_s);
         return;
     }
@@ -223,11 +223,7 @@ void StockCheckEditor::pickBatches()
 
 bool StockCheckEditor::saveWithMessage()
 {
-    if (isClosed()) {
-        // An updated check stays as it was updated.
-        ShellMessages::inform(this, PostedDocuments::StockCheck.closed);
-        return false;
-    }
+    // An updated check is refused by the saving routine in its own words.
     if (!save())
         return false;
     ShellMessages::inform(this, u"保存成功"_s);
@@ -236,18 +232,14 @@ bool StockCheckEditor::saveWithMessage()
 
 bool StockCheckEditor::updateStock()
 {
-    if (isClosed() || !save())
-        return false;
-    const int id = billId();
+    return post();
+}
+
+Bills::SavedBill StockCheckEditor::storeAndPostBill(const QSqlDatabase &db, const Bills::Draft &draft)
+{
     const LedgerContext context{currentUser().CurrentUserID, QDate::currentDate()};
-    if (!DataAction::succeeded(DataAction::run(this, {}, [&] {
-            LedgerActions::updateStockCheck(Database::connection(), context, id);
-        })))
-        return false;
-    lock();
-    ShellMessages::inform(this, u"更新成功!"_s);
-    Q_EMIT saved(id);
-    return true;
+    return Bills::saveAndPost(db, kind(), draft,
+                              [context](const QSqlDatabase &d, int id) { LedgerActions::updateStockCheck(d, context, id); });
 }
 
 void StockCheckEditor::lock()

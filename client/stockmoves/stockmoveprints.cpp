@@ -5,10 +5,14 @@
 #include "client/data/documents/goodsmoves.h"
 #include "client/data/documents/stockchecks.h"
 #include "client/reports/engine/reportprinting.h"
+#include "client/reports/engine/reportrenderer.h"
 #include "client/reports/engine/reportrequests.h"
+#include "client/reports/preview/reportpreview.h"
 #include "client/shell/helpers/shellmessages.h"
 
 #include <QStandardItemModel>
+
+#include <functional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -168,43 +172,61 @@ ReportLayout stockCheckLayout()
                       {{u"经办人:"_s, u"Manager"_s}, {u"制单人:"_s, u"UserName"_s}});
 }
 
-void printGoodsMove(QWidget *parent, int moveId)
+std::shared_ptr<ReportRenderer> goodsMoveReport(const QSqlDatabase &db, int moveId, QString *unreadable)
 {
+    int rowsPerPage = 0;
+    ReportPrinting::layoutForPrint(db, 4, -1, goodsMoveLayout(), &rowsPerPage);
+    const QList<QVariantMap> lines = GoodsMoves::padLines(GoodsMoves::printLines(db, moveId), rowsPerPage);
+    QStandardItemModel owner;
+    PrintRequest request;
+    request.typeId = 4;
+    request.twoTypeId = -1;   // the default of any sub-kind
+    request.kindName = u"调拨单"_s;
+    request.builtIn = goodsMoveLayout();
+    request.model = modelOf(lines, MoveFields, &owner);
+    request.fieldNames = MoveFields;
+    request.parameters = parametersOf(GoodsMoves::printHeader(db, moveId));
+    return ReportPrinting::prepare(db, request, unreadable);
+}
+
+std::shared_ptr<ReportRenderer> stockCheckReport(const QSqlDatabase &db, int checkId)
+{
+    QStandardItemModel owner;
+    PrintRequest request;
+    request.kindName = u"盘点单"_s;
+    request.builtIn = stockCheckLayout();   // kind 0: checks have no stored layouts
+    request.model = modelOf(StockChecks::printLines(db, checkId), CheckFields, &owner);
+    request.fieldNames = CheckFields;
+    request.parameters = parametersOf(StockChecks::printHeader(db, checkId));
+    return ReportPrinting::prepare(db, request);
+}
+
+namespace {
+void preview(QWidget *parent, const std::function<std::shared_ptr<ReportRenderer>(QString *)> &report)
+{
+    std::shared_ptr<ReportRenderer> renderer;
+    QString unreadable;
     try {
-        const QSqlDatabase db = Database::connection();
-        int rowsPerPage = 0;
-        ReportPrinting::layoutForPrint(db, 4, -1, goodsMoveLayout(), &rowsPerPage);
-        const QList<QVariantMap> lines = GoodsMoves::padLines(GoodsMoves::printLines(db, moveId), rowsPerPage);
-        QStandardItemModel owner;
-        PrintRequest request;
-        request.typeId = 4;
-        request.twoTypeId = -1;
-        request.kindName = u"调拨单"_s;
-        request.builtIn = goodsMoveLayout();
-        request.model = modelOf(lines, MoveFields, &owner);
-        request.fieldNames = MoveFields;
-        request.parameters = parametersOf(GoodsMoves::printHeader(db, moveId));
-        ReportPrinting::preview(parent, request);
+        renderer = report(&unreadable);
     } catch (const DbError &error) {
         ShellMessages::dbError(parent, error);
+        return;
     }
+    if (!unreadable.isNull())
+        ShellMessages::warn(parent, ReportPrinting::unreadableLayoutMessage(unreadable, true));
+    ReportPreview dialog(renderer, parent);
+    dialog.exec();
+}
+} // namespace
+
+void printGoodsMove(QWidget *parent, int moveId)
+{
+    preview(parent, [moveId](QString *unreadable) { return goodsMoveReport(Database::connection(), moveId, unreadable); });
 }
 
 void printStockCheck(QWidget *parent, int checkId)
 {
-    try {
-        const QSqlDatabase db = Database::connection();
-        QStandardItemModel owner;
-        PrintRequest request;
-        request.kindName = u"盘点单"_s;
-        request.builtIn = stockCheckLayout();   // kind 0: no stored layouts for checks
-        request.model = modelOf(StockChecks::printLines(db, checkId), CheckFields, &owner);
-        request.fieldNames = CheckFields;
-        request.parameters = parametersOf(StockChecks::printHeader(db, checkId));
-        ReportPrinting::preview(parent, request);
-    } catch (const DbError &error) {
-        ShellMessages::dbError(parent, error);
-    }
+    preview(parent, [checkId](QString *) { return stockCheckReport(Database::connection(), checkId); });
 }
 
 }

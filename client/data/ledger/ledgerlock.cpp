@@ -52,14 +52,19 @@ void goods(const QSqlDatabase &db, QList<int> goodsIds)
     goodsIds.removeIf([&h](int g) { return h.goods.contains(g); });
     if (goodsIds.isEmpty())
         return;
-    // One statement takes the shared ledger lock and the goods' locks in ascending order.
-    QString sql = u"Select "_s;
-    if (!h.shared)
-        sql += u"pg_advisory_xact_lock_shared(%1, 0)"_s.arg(LedgerKey);
-    for (int goodsId : goodsIds)
-        sql += (sql.size() > 7 ? u", "_s : QString()) + u"pg_advisory_xact_lock(%1, %2)"_s.arg(GoodsKeySpace).arg(goodsId);
-    runBound(db, sql);
-    h.shared = true;
+    // One statement takes the shared ledger lock and the goods' locks in ascending order;
+    // a long selection (an opening stock of thousands of goods) goes in several, still in
+    // ascending order, as PostgreSQL allows at most 1664 columns in one select.
+    constexpr qsizetype PerStatement = 1000;
+    for (qsizetype from = 0; from < goodsIds.size(); from += PerStatement) {
+        QString sql = u"Select "_s;
+        if (!h.shared)
+            sql += u"pg_advisory_xact_lock_shared(%1, 0)"_s.arg(LedgerKey);
+        for (qsizetype i = from; i < std::min(from + PerStatement, goodsIds.size()); ++i)
+            sql += (sql.size() > 7 ? u", "_s : QString()) + u"pg_advisory_xact_lock(%1, %2)"_s.arg(GoodsKeySpace).arg(goodsIds.at(i));
+        runBound(db, sql);
+        h.shared = true;
+    }
     for (int goodsId : goodsIds)
         h.goods.insert(goodsId);
 }

@@ -288,7 +288,7 @@ void BillListWindow::postBill()
             BillListActions::post(Database::connection(), clientContext(), m_decl.post, id);
         })
         && !m_decl.doneMessage.isEmpty())
-        QMessageBox::information(this, u"提示"_s, m_decl.doneMessage);
+        ShellMessages::inform(this, m_decl.doneMessage);
 }
 
 void BillListWindow::unpostBill()
@@ -300,7 +300,7 @@ void BillListWindow::unpostBill()
             BillListActions::unpost(Database::connection(), clientContext(), m_decl.unpost, id);
         })
         && !m_decl.unpostDoneMessage.isEmpty())
-        QMessageBox::information(this, u"提示"_s, m_decl.unpostDoneMessage);
+        ShellMessages::inform(this, m_decl.unpostDoneMessage);
 }
 
 void BillListWindow::printBill()

@@ -9,7 +9,9 @@
 #include "client/data/documents/openingstockrows.h"
 #include "client/data/documents/stockchecks.h"
 #include "client/data/goods/goodsunits.h"
+#include "client/data/db/transaction.h"
 #include "client/data/ledger/ledgeractions.h"
+#include "client/data/ledger/ledgerlock.h"
 #include "client/data/spreadsheet/sheetreader.h"
 #include "tests/data/ledger/ledgerfixture.h"
 #include "tests/support/testdb.h"
@@ -150,6 +152,7 @@ private Q_SLOTS:
     void openingImportFromLibreOffice();
     void importWithBadRowLeavesNothing();
     void openingSelectionWithRefusedRow();
+    void largeSelectionIsLocked();
     void adminImportOpening();
 
 private:
@@ -460,6 +463,18 @@ void TestStockDocuments::openingSelectionWithRefusedRow()
     QCOMPARE(LedgerActions::cancelOpeningStock(db(), context(Today), {first, third}), 2);
     QVERIFY(batches(m_pen, m_s1).isEmpty());
     compareWithFullRepair();
+}
+
+void TestStockDocuments::largeSelectionIsLocked()
+{
+    // An opening stock of thousands of goods locks them all (PostgreSQL takes at most 1664
+    // locks in one statement).
+    QList<int> goods;
+    for (int g = 1; g <= 2500; ++g)
+        goods << g;
+    Transaction tx(db());
+    LedgerLock::goods(db(), goods);
+    tx.commit();
 }
 
 void TestStockDocuments::adminImportOpening()
