@@ -69,6 +69,8 @@ Fm_ProduceFormulaDetailEdit::Fm_ProduceFormulaDetailEdit(int formulaId, int deta
         try {
             m_line = Formulas::loadLine(Database::connection(), detailId);
         } catch (const DbError &failure) {
+            // Saving then names the line that is gone and is refused, never added anew.
+            m_line.detailId = detailId;
             ShellMessages::dbError(this, failure);
         }
     }

@@ -41,6 +41,8 @@ Fm_U_ProduceFormulaEdit::Fm_U_ProduceFormulaEdit(int formulaId, QWidget *parent)
         try {
             m_formula = Formulas::loadFormula(Database::connection(), formulaId);
         } catch (const DbError &failure) {
+            // Saving then names the formula that is gone and is refused, never added anew.
+            m_formula.formulaId = formulaId;
             ShellMessages::dbError(this, failure);
         }
     }

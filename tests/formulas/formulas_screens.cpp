@@ -10,7 +10,13 @@
 #include "client/formulas/fm_u_produceformulaedit.h"
 #include "client/formulas/formulawindow.h"
 #include "client/shell/pickers/formulapicker.h"
+#include "client/reports/engine/reportprinting.h"
+#include "client/reports/engine/reportrenderer.h"
+#include "client/reports/engine/reportrequests.h"
 #include "tests/support/screenshots.h"
+
+#include <QImage>
+#include <QPainter>
 
 #include <QLineEdit>
 #include <QSpinBox>
@@ -112,6 +118,17 @@ int main(int argc, char **argv)
     viewer.quantityBox()->setText(u"50"_s);
     viewer.compute();
     shoot(&viewer, u"formula-viewer.png"_s);
+    // The built-in print of the viewer, page 1, as the preview draws it.
+    const auto renderer = ReportPrinting::prepare(db(), viewer.printRequest());
+    const double pxPerMm = 4.0;
+    QImage page(int(renderer->layout().pageWidth * pxPerMm), int(renderer->layout().pageHeight * pxPerMm),
+                QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        renderer->paintPage(painter, 0, pxPerMm);
+    }
+    page.save(ScreenShots::shotPath(u"formula-viewer-print.png"_s));
 
     FormulaPicker picker(&window);
     picker.setsBox()->setValue(3);
