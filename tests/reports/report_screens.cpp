@@ -33,7 +33,7 @@ int main(int argc, char **argv)
         window->setValue(u"报表年份"_s, u"2026"_s);
         window->setValue(u"报表月份"_s, u"03"_s);
         window->reload();
-        ScreenShots::shoot(window, report.name);
+        ScreenShots::shoot(window, report.name + u".png"_s);
         window->close();
     }
     return 0;

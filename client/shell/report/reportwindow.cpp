@@ -4,10 +4,12 @@
 #include "client/data/db/dberror.h"
 #include "client/shell/appstate.h"
 #include "client/shell/grid/datagrid.h"
+#include "client/shell/helpers/shellmessages.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QPushButton>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -71,6 +73,16 @@ ReportWindow::ReportWindow(const Reports::ReportDeclaration &report, QWidget *pa
     for (const ReportFilter &filter : report.filters)
         addBox(filter, start);
     setSearchText(report.searchCaption);
+    // A box the search needs is asked for before anything runs ("请选择报表日期!").
+    disconnect(searchButton(), &QPushButton::clicked, this, &ListWindow::reload);
+    connect(searchButton(), &QPushButton::clicked, this, [this] {
+        const QString missing = Reports::missingValue(m_report, values());
+        if (!missing.isEmpty()) {
+            ShellMessages::inform(this, missing);
+            return;
+        }
+        reload();
+    });
     setColumns(gridColumns(report.columns));
     if (!report.keyField.isEmpty())
         setKeyField(report.keyField);
@@ -79,8 +91,11 @@ ReportWindow::ReportWindow(const Reports::ReportDeclaration &report, QWidget *pa
     setStandardCommands(true, true, report.reportType > 0);
     if (!report.exportFields.isEmpty())
         setExportFields(report.exportFields);
-    if (!report.detailStatement.isEmpty())
+    if (!report.detailStatement.isEmpty()) {
         setDetail(report.detailCaption, gridColumns(report.detailColumns), report.detailStatement);
+        if (report.detailValues)
+            setDetailValues([this] { return m_report.detailValues(m_searched); });
+    }
 }
 
 void ReportWindow::addBox(const ReportFilter &filter, const Reports::ReportValues &start)
@@ -196,6 +211,7 @@ ListQuery ReportWindow::buildQuery() const
     if (!missing.isEmpty())
         throw DbError(missing);
     rememberChoices();
+    m_searched = current;
     Reports::prepare(m_report, Database::connection());
     return Reports::buildQuery(m_report, current);
 }

@@ -37,6 +37,8 @@ private:
 
     Reports::ReportDeclaration m_report;
     QHash<QString, QWidget *> m_boxes;
+    // The boxes as the last search read them: the detail rows follow that search.
+    mutable Reports::ReportValues m_searched;
 };
 
 // The registration of a declared report's window under its command (one per report).
