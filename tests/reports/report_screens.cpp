@@ -20,7 +20,7 @@ int main(int argc, char **argv)
 
     for (const Reports::ReportDeclaration &report : Reports::allReports()) {
         auto *window = new ReportWindow(report);
-        window->resize(1180, 560);
+        window->resize(1180, 720);
         window->show();
         ScreenShots::settle();
         // The fixture's bills lie in March 2026; the month report shows that month.
