@@ -35,5 +35,6 @@ QList<AdminCommand> stockCommands();
 QList<AdminCommand> stockInCommands();
 QList<AdminCommand> openingCommands();
 QList<AdminCommand> shipmentCommands();
+QList<AdminCommand> reportCommands();
 // `run`: many commands in one process and one connection.
 QList<AdminCommand> scriptCommands();

@@ -14,7 +14,7 @@ namespace {
 QList<AdminCommand> allCommands()
 {
     return schemaCommands() + userCommands() + ledgerCommands() + pointsCommands() + moneyCommands() + systemCommands()
-        + stockCommands() + openingCommands() + stockInCommands() + shipmentCommands() + scriptCommands();
+        + stockCommands() + openingCommands() + stockInCommands() + shipmentCommands() + reportCommands() + scriptCommands();
 }
 
 int usage(const QList<AdminCommand> &commands)
