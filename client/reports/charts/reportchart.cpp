@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPdfWriter>
+#include <QSvgGenerator>
 #include <QtCharts/QBarCategoryAxis>
 #include <QtCharts/QBarSeries>
 #include <QtCharts/QBarSet>
@@ -276,17 +278,43 @@ void ReportChart::applyLook()
 
 bool ReportChart::savePicture(const QString &fileName)
 {
-    QImage image(size().expandedTo(QSize(200, 150)), QImage::Format_RGB32);
+    const QSize size = this->size().expandedTo(QSize(200, 150));
+    const QString format = QFileInfo(fileName).suffix().toLower();
+    if (format == u"svg"_s) {
+        QSvgGenerator svg;
+        svg.setFileName(fileName);
+        svg.setSize(size);
+        svg.setViewBox(QRect(QPoint(0, 0), size));
+        svg.setTitle(title());
+        QPainter painter;
+        if (!painter.begin(&svg))
+            return false;
+        renderTo(&painter, QRectF(QPointF(0, 0), size), false);
+        return painter.end();
+    }
+    if (format == u"pdf"_s) {
+        // One page the chart's own shape, so the picture comes out as it is drawn on screen.
+        QPdfWriter pdf(fileName);
+        pdf.setTitle(title());
+        pdf.setCreator(u"Pelda"_s);
+        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+        pdf.setPageSize(QPageSize(QSizeF(size) * 25.4 / 96.0, QPageSize::Millimeter));
+        QPainter painter;
+        if (!painter.begin(&pdf))
+            return false;
+        painter.setRenderHint(QPainter::Antialiasing);
+        renderTo(&painter, QRectF(0, 0, pdf.width(), pdf.height()), true);
+        return painter.end();
+    }
+    QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
     {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
         renderTo(&painter, image.rect(), false);
     }
-    QByteArray format = QFileInfo(fileName).suffix().toLower().toLatin1();
-    if (format.isEmpty())
-        format = "bmp";
-    return image.save(fileName, format.constData());
+    const QByteArray imageFormat = format.isEmpty() ? QByteArray("bmp") : format.toLatin1();
+    return image.save(fileName, imageFormat.constData());
 }
 
 void ReportChart::renderTo(QPainter *painter, const QRectF &target, bool proportional)
