@@ -32,5 +32,6 @@ QList<AdminCommand> pointsCommands();
 QList<AdminCommand> moneyCommands();
 QList<AdminCommand> systemCommands();
 QList<AdminCommand> stockCommands();
+QList<AdminCommand> reportCommands();
 // `run`: many commands in one process and one connection.
 QList<AdminCommand> scriptCommands();

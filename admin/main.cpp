@@ -13,7 +13,7 @@ namespace {
 
 QList<AdminCommand> allCommands()
 {
-    return schemaCommands() + userCommands() + ledgerCommands() + pointsCommands() + moneyCommands() + systemCommands() + stockCommands() + scriptCommands();
+    return schemaCommands() + userCommands() + ledgerCommands() + pointsCommands() + moneyCommands() + systemCommands() + stockCommands() + reportCommands() + scriptCommands();
 }
 
 int usage(const QList<AdminCommand> &commands)

@@ -1,8 +1,8 @@
 #include "client/data/stock/stocklists.h"
 
 #include "client/data/auth/rights.h"
-#include "client/data/db/dbdate.h"
 #include "client/data/db/sqlrun.h"
+#include "client/data/query/csvtext.h"
 
 #include <QSqlQuery>
 #include <QTextStream>
@@ -35,25 +35,6 @@ QList<ListColumn> withoutPrices(QList<ListColumn> columns, bool withPrices)
     if (!withPrices)
         columns.removeIf([](const ListColumn &c) { return c.price; });
     return columns;
-}
-
-QString csvField(const QString &text)
-{
-    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r'))
-        return text;
-    return u'"' + QString(text).replace(u'"', u"\"\""_s) + u'"';
-}
-
-// Dates in the one text form every date is stored in, so both back ends write the same.
-QString storedText(const QVariant &value)
-{
-    if (value.isNull())
-        return {};
-    if (value.metaType().id() == QMetaType::QDateTime)
-        return value.toDateTime().toString(QString::fromUtf16(DbDate::Format));
-    if (value.metaType().id() == QMetaType::QDate)
-        return value.toDate().startOfDay().toString(QString::fromUtf16(DbDate::Format));
-    return value.toString();
 }
 
 } // namespace
@@ -117,7 +98,7 @@ int writeCsv(QTextStream &out, const QSqlDatabase &db, const ListQuery &query, c
 {
     QStringList line;
     for (const ListColumn &c : columns)
-        line << csvField(c.caption);
+        line << CsvText::field(c.caption);
     out << line.join(u',') << "\r\n";
     QList<double> sums(columns.size(), 0.0);
     int rows = 0;
@@ -127,7 +108,7 @@ int writeCsv(QTextStream &out, const QSqlDatabase &db, const ListQuery &query, c
         line.clear();
         for (qsizetype i = 0; i < columns.size(); ++i) {
             const QVariant value = q.value(columns[i].field);
-            line << csvField(storedText(value));
+            line << CsvText::field(CsvText::stored(value));
             if (columns[i].total == ListColumn::Total::Sum)
                 sums[i] += value.toDouble();
         }

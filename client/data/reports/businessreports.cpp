@@ -1,0 +1,10 @@
+#include "client/data/reports/businessreports.h"
+
+namespace Reports {
+
+QList<ReportDeclaration> businessReports()
+{
+    return {};
+}
+
+}
