@@ -1,7 +1,7 @@
 #include "client/data/reports/businessjournal.h"
 
-#include "client/data/db/dbdate.h"
 #include "client/data/db/sqlrun.h"
+#include "client/data/reports/businessreports.h"
 
 #include <QDate>
 #include <QSqlQuery>
@@ -12,50 +12,41 @@ namespace BusinessReports {
 
 namespace {
 
-const auto StatEntries = uR"(
-    Select A.BalanceDate, A.Type, A.Money From Balance A, BalanceType B
-     Where A.BalanceTypeID = B.BalanceTypeID And B.IsStat = 1
-       And A.BalanceDate >= :start And A.BalanceDate < :end)"_s;
-
-// Ordered as booked, so the categories come in the order they first appear.
-const auto StatEntriesOfKind = uR"(
-    Select B.BalanceTypeName, A.Money From Balance A, BalanceType B
-     Where A.BalanceTypeID = B.BalanceTypeID And B.IsStat = 1
-       And A.BalanceDate >= :start And A.BalanceDate < :end And A.Type = :type
-     Order By A.BalanceDate, A.BalanceID)"_s;
-
 QString twoDigits(int month)
 {
     return QString::number(month).rightJustified(2, u'0');
+}
+
+// The rows of a declared journal report for the boxes given, read front to back.
+QSqlQuery runReport(const QSqlDatabase &db, const QString &name, const Reports::ReportValues &values)
+{
+    const Reports::ReportDeclaration *report = Reports::findReport(name);
+    Q_ASSERT(report);
+    const ListQuery query = Reports::buildQuery(*report, values);
+    return runForward(db, query.statement(report->orderBy), query.values());
 }
 
 }
 
 QList<MonthTotals> monthlyIncomeAndExpense(const QSqlDatabase &db, int fromYear, int fromMonth, int toYear, int toMonth)
 {
-    const QDate start(fromYear, fromMonth, 1);
-    const QDate end = QDate(toYear, toMonth, 1).addMonths(1);
+    using namespace Reports::JournalBoxes;
+    QSqlQuery rows = runReport(db, u"Fm_BalanceAnalyse"_s,
+                               {{FromYear, QString::number(fromYear)},
+                                {FromMonth, twoDigits(fromMonth)},
+                                {ToYear, QString::number(toYear)},
+                                {ToMonth, twoDigits(toMonth)}});
     QList<MonthTotals> months;
-    for (QDate d = start; d < end; d = d.addMonths(1))
-        months.append({d.year(), d.month(), QString::number(d.year()) + u'年' + QString::number(d.month()) + u'月'});
-    if (months.isEmpty())
-        return months;
-
-    QSqlQuery entries =
-        runForward(db, StatEntries, {{u":start"_s, DbDate::value(start)}, {u":end"_s, DbDate::value(end)}});
-    while (entries.next()) {
-        const QDate date = DbDate::read(entries.value(0)).date();
-        const int index = (date.year() - start.year()) * 12 + date.month() - start.month();
-        if (!date.isValid() || index < 0 || index >= months.size())
-            continue;
-        const Money money = Money::orZero(entries.value(2));
-        if (entries.value(1).toInt() == 1)
-            months[index].income += money;
-        else
-            months[index].payOut += money;
-    }
-    for (MonthTotals &m : months)
+    while (rows.next()) {
+        MonthTotals m;
+        m.year = rows.value(u"Year"_s).toInt();
+        m.month = rows.value(u"Month"_s).toInt();
+        m.title = QString::number(m.year) + u'年' + QString::number(m.month) + u'月';
+        m.income = Money::orZero(rows.value(u"Income"_s));
+        m.payOut = Money::orZero(rows.value(u"PayOut"_s));
         m.balance = m.income - m.payOut;
+        months.append(m);
+    }
     return months;
 }
 
@@ -67,40 +58,23 @@ QString trendChartTitle(int fromYear, int fromMonth, int toYear, int toMonth)
 
 QList<CategoryTotal> categoryTotals(const QSqlDatabase &db, int year, int month, int type)
 {
-    const QDate start(year, month, 1);
-    QList<CategoryTotal> rows;
-    if (!start.isValid())
-        return rows;
-    QSqlQuery entries = runForward(db, StatEntriesOfKind,
-                                   {{u":start"_s, DbDate::value(start)},
-                                    {u":end"_s, DbDate::value(start.addMonths(1))},
-                                    {u":type"_s, type}});
-    while (entries.next()) {
-        const QString name = entries.value(0).toString();
-        const Money money = Money::orZero(entries.value(1));
-        auto row = std::find_if(rows.begin(), rows.end(), [&](const CategoryTotal &r) { return r.typeName == name; });
-        if (row == rows.end())
-            rows.append({name, money});
-        else
-            row->money += money;
+    using namespace Reports::JournalBoxes;
+    QSqlQuery rows = runReport(db, u"Fm_BalanceTypeStat"_s,
+                               {{Kind, type}, {Year, double(year)}, {Month, double(month)}});
+    QList<CategoryTotal> totals;
+    while (rows.next()) {
+        CategoryTotal row{rows.value(u"TypeName"_s).toString(), Money::orZero(rows.value(u"Money"_s))};
+        const QVariant percent = rows.value(u"Percent"_s);
+        if (!percent.isNull())
+            row.percent = QString::asprintf("%10.2f%%", percent.toDouble());
+        totals.append(row);
     }
-    Money total;
-    for (const CategoryTotal &row : rows)
-        total += row.money;
-    if (total > Money())
-        for (CategoryTotal &row : rows)
-            row.percent = percentText(row.money, total);
-    return rows;
+    return totals;
 }
 
 QString categoryChartTitle(int type)
 {
     return type == 1 ? u"分类汇总情况(收入)"_s : u"分类汇总情况(支出)"_s;
-}
-
-QString percentText(Money part, Money total)
-{
-    return QString::asprintf("%10.2f%%", part.toDouble() / total.toDouble() * 100);
 }
 
 }

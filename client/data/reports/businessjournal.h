@@ -6,9 +6,10 @@
 #include <QSqlDatabase>
 #include <QString>
 
-// The cash journal summed for the analysis windows: income and expense per month, and the
-// entries of one month per category. Only categories marked for statistics (IsStat = 1)
-// count; Type 1 is income, anything else expense.
+// The cash journal summed for the analysis windows, through the declared reports
+// Fm_BalanceAnalyse and Fm_BalanceTypeStat: income and expense per month, and the entries
+// of one month per category. Only categories marked for statistics (IsStat = 1) count;
+// Type 1 is income, anything else expense.
 namespace BusinessReports {
 
 struct MonthTotals
@@ -32,7 +33,7 @@ struct CategoryTotal
 {
     QString typeName;
     Money money;
-    QString percent; // "     75.00%"; empty when the month's total is not positive
+    QString percent; // "     75.00%": ten wide, two decimals; empty when the month's total is not positive
 };
 
 // The entries of one month of one kind (1 income, 2 expense) summed per category name, in
@@ -40,7 +41,5 @@ struct CategoryTotal
 QList<CategoryTotal> categoryTotals(const QSqlDatabase &db, int year, int month, int type);
 // "分类汇总情况(收入)" or "分类汇总情况(支出)".
 QString categoryChartTitle(int type);
-// The share of `part` in `total` as "%10.2f%": ten wide, two decimals, then "%".
-QString percentText(Money part, Money total);
 
 }

@@ -193,7 +193,10 @@ void ReportChart::rebuild()
         c->addAxis(y, Qt::AlignLeft);
         bars->attachAxis(x);
         bars->attachAxis(y);
-        y->applyNiceNumbers();
+        if (m_categories.isEmpty())
+            y->setRange(0, 1); // nothing to scale to yet
+        else
+            y->applyNiceNumbers();
         y->setLabelFormat(u"%g"_s);
     } else {
         double total = 0;
