@@ -363,6 +363,7 @@ Create Table StockBill (
 );
 Create Index IX_StockBill_Date On StockBill (StockDate);
 Create Index IX_StockBill_Provider On StockBill (ProviderID);
+Create Index IX_StockBill_Kind On StockBill (StockTypeID, IsSent, StockDate);
 Create Unique Index UX_StockBill_Code On StockBill (StockBillCode);
 
 Create Table StockDetail (
@@ -418,6 +419,7 @@ Create Table ShipmentBill (
 );
 Create Index IX_ShipmentBill_Date On ShipmentBill (ShipmentDate);
 Create Index IX_ShipmentBill_Customer On ShipmentBill (CustomerID);
+Create Index IX_ShipmentBill_Kind On ShipmentBill (ShipmentTypeID, IsSent, ShipmentDate);
 Create Unique Index UX_ShipmentBill_Code On ShipmentBill (ShipmentBillCode);
 
 Create Table ShipmentDetail (

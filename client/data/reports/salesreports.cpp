@@ -366,10 +366,13 @@ ReportDeclaration saleTop()
     r.command = u"goodsSalesRanking"_s;
     r.printTitle = u"商品销售排行表"_s;
     r.filters = periodBoxes(u"A.ShipmentDate"_s, Start::MonthStart, Start::Today);
+    // A bill without a stored discount sells at full price here too, whether or not a
+    // report that stores 100 for it has run yet (it would otherwise count as given away).
     r.statement = RankingColumnsSelect
                   + u"Select B.GoodsID,Sum(B.Amount) As Amount,"
-                    "Sum(B.Amount*(B.UnitPrice*A.Rebate/100))/NullIf(Sum(B.Amount),0) As SalePrice,"
-                    "Sum(B.Amount*(B.UnitPrice*A.Rebate/100)) As TotalMoney From ShipmentBill A,ShipmentDetail B "
+                    "Sum(B.Amount*(B.UnitPrice*Coalesce(NullIf(A.Rebate,0),100)/100))/NullIf(Sum(B.Amount),0) As SalePrice,"
+                    "Sum(B.Amount*(B.UnitPrice*Coalesce(NullIf(A.Rebate,0),100)/100)) As TotalMoney "
+                    "From ShipmentBill A,ShipmentDetail B "
                     "Where B.Amount<>0 And A.ShipmentBillID=B.ShipmentBillID And A.IsSent=1 And A.ShipmentTypeID=2"
                     "{where} Group By B.GoodsID"_s
                   + RankingJoin;

@@ -606,6 +606,16 @@ void addStockViewIndexes(Upgrade &u)
         u.run(u"Create Index IX_GoodsStockDetail_Storage On GoodsStockDetail (StorageID, GoodsID)"_s);
 }
 
+// The reports read the posted bills of one kind within a period: an index that leads
+// with kind, posted flag and date lets them skip every other bill.
+void addReportIndexes(Upgrade &u)
+{
+    if (!hasIndex(u.db, u"IX_ShipmentBill_Kind"_s))
+        u.run(u"Create Index IX_ShipmentBill_Kind On ShipmentBill (ShipmentTypeID, IsSent, ShipmentDate)"_s);
+    if (!hasIndex(u.db, u"IX_StockBill_Kind"_s))
+        u.run(u"Create Index IX_StockBill_Kind On StockBill (StockTypeID, IsSent, StockDate)"_s);
+}
+
 using Step = void (*)(Upgrade &);
 
 void runStep(Upgrade &u, Step step)
@@ -635,7 +645,7 @@ void UpgradeDatabase(const QSqlDatabase &db, const std::function<void(const QStr
         for (Step step : {addSysConfig, fillGoodsSearchCodesOnce, addSysParam, makeSubUnitRateFloatOnce, addUpdateLog,
                           addShipmentPrintColumns, addShipmentCharges, addStockBillCharges, addStockDetailSizes,
                           widenPasswordColumn, makeBillCodesUnique, widenLaterColumns, makeMemberPerCustomerUnique,
-                          addLedgerReceivedTotals, addStockViewIndexes})
+                          addLedgerReceivedTotals, addStockViewIndexes, addReportIndexes})
             runStep(upgrade, step);
     } catch (const DbError &error) {
         // On SQLite a step waits for the write lock of another client that is upgrading
