@@ -133,10 +133,12 @@ ReportColumn hiddenCol(const QString &field, const QString &caption, int width =
     return c;
 }
 
-// A share of the column's total over all rows, when that total is positive.
+// A share of the column's total over all rows, when that total is positive. SQLite keeps a
+// whole money amount as an integer, so the hundred is written as a decimal to keep the
+// division from dropping the fraction.
 QString percentOf(const QString &field)
 {
-    return u"Case When Sum(R.%1) Over () > 0 Then R.%1*100/Sum(R.%1) Over () End"_s.arg(field);
+    return u"Case When Sum(R.%1) Over () > 0 Then R.%1*100.0/Sum(R.%1) Over () End"_s.arg(field);
 }
 
 ReportColumn percentCol(const QString &caption)

@@ -464,7 +464,9 @@ void ListWindow::reloadDetail()
         if (m_grid->currentRow() < 0) {
             m_detailModel->clear();
         } else {
-            m_detailModel->setQuery(runBound(Database::connection(), m_detailStatement, {{u":key"_s, key}}));
+            QVariantMap values = detailValues();
+            values.insert(u":key"_s, key);
+            m_detailModel->setQuery(runBound(Database::connection(), m_detailStatement, values));
             if (m_detailModel->lastError().isValid())
                 throw DbError(m_detailModel->lastError(), m_detailStatement);
             // The registration that was current stays current after a refresh.

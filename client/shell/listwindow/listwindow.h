@@ -99,6 +99,8 @@ Q_SIGNALS:
 
 protected:
     virtual ListQuery buildQuery() const = 0;
+    // Values the detail statement binds besides ":key" (a report's bounds of its last search).
+    virtual QVariantMap detailValues() const { return {}; }
     // The ordering after " Order By "; a header click replaces it.
     virtual QString orderBy() const;
     // The layout printed when no default one is stored for the report kind. By default a

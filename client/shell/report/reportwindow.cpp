@@ -1,6 +1,7 @@
 #include "client/shell/report/reportwindow.h"
 
 #include "client/data/db/database.h"
+#include "client/data/db/dbdate.h"
 #include "client/data/db/dberror.h"
 #include "client/shell/appstate.h"
 #include "client/shell/grid/datagrid.h"
@@ -68,8 +69,12 @@ ReportWindow::ReportWindow(const Reports::ReportDeclaration &report, QWidget *pa
     } catch (const DbError &) {
         // The boxes start empty; the first search shows what is wrong.
     }
-    for (const ReportFilter &filter : report.filters)
+    for (const ReportFilter &filter : report.filters) {
         addBox(filter, start);
+        if (filter.kind == ReportFilter::Kind::Date)
+            m_lastBound.insert(filter.placeholder, DbDate::value(filter.test == ReportFilter::Test::To
+                                                                     ? QDate(2200, 1, 1) : QDate(1900, 1, 1)));
+    }
     setSearchText(report.searchCaption);
     setColumns(gridColumns(report.columns));
     if (!report.keyField.isEmpty())
@@ -197,7 +202,19 @@ ListQuery ReportWindow::buildQuery() const
         throw DbError(missing);
     rememberChoices();
     Reports::prepare(m_report, Database::connection());
-    return Reports::buildQuery(m_report, current);
+    ListQuery query = Reports::buildQuery(m_report, current);
+    for (auto it = query.values().cbegin(); it != query.values().cend(); ++it)
+        m_lastBound.insert(it.key(), it.value());
+    return query;
+}
+
+QVariantMap ReportWindow::detailValues() const
+{
+    QVariantMap values;
+    for (auto it = m_lastBound.cbegin(); it != m_lastBound.cend(); ++it)
+        if (m_report.detailStatement.contains(it.key()))
+            values.insert(it.key(), it.value());
+    return values;
 }
 
 ReportLayout ReportWindow::builtInLayout() const

@@ -30,6 +30,7 @@ protected:
     ReportLayout builtInLayout() const override;
     QString reportSubtitle() const override;
     QString exportTitle() const override;
+    QVariantMap detailValues() const override;
 
 private:
     void addBox(const Reports::ReportFilter &filter, const Reports::ReportValues &start);
@@ -37,6 +38,9 @@ private:
 
     Reports::ReportDeclaration m_report;
     QHash<QString, QWidget *> m_boxes;
+    // What each placeholder was bound to by the last search that bound it, for the lines
+    // below; the date bounds start wide open.
+    mutable QVariantMap m_lastBound;
 };
 
 // The registration of a declared report's window under its command (one per report).
