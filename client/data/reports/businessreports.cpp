@@ -657,7 +657,17 @@ ReportDeclaration finAnalyse()
     r.caption = u"财务分析"_s;
     r.command = u"financialAnalysis"_s;
     r.printTitle = u"财务分析"_s;
-    r.filters = periodBoxes(u"M.BillDate"_s, Start::MonthStart, Start::Today);
+    // The bounds go into both halves of the statement by their placeholders (the slot they
+    // name is not there); an empty box leaves its side open.
+    r.filters = periodBoxes(QString(), Start::MonthStart, Start::Today);
+    for (ReportFilter &f : r.filters)
+        f.slot = u"bothHalves"_s;
+    r.bindExtra = [](ListQuery &query, const ReportValues &v) {
+        if (!v.value(u"开始日期"_s).toDate().isValid())
+            query.bind(u":dateFrom"_s, DbDate::value(QDate(1900, 1, 1)));
+        if (!v.value(u"结束日期"_s).toDate().isValid())
+            query.bind(u":dateTo"_s, DbDate::value(QDate(2200, 1, 1)));
+    };
     // The posted lines valued at their own prices, per bill kind: what came in is paid out,
     // what went out brings income. The kinds are listed whether they have lines or not.
     r.statement =
@@ -671,12 +681,13 @@ ReportDeclaration finAnalyse()
         "Select 6,1,6,'借出还入' Union All Select 7,2,1,'采购退货出库' Union All "
         "Select 8,2,2,'销售提货出库' Union All Select 9,2,3,'领用出库' Union All "
         "Select 10,2,4,'借货出库' Union All Select 11,2,5,'借入还出') K Left Join ("
-        "Select M.Side,M.TypeID,Sum(M.Money) As TotalMoney From ("
-        "Select 1 As Side,A.StockTypeID As TypeID,A.StockDate As BillDate,B.Amount*B.UnitPrice As Money "
-        "From StockBill A,StockDetail B Where A.StockBillID=B.StockBillID And A.IsSent=1 Union All "
-        "Select 2,A.ShipmentTypeID,A.ShipmentDate,B.Amount*B.UnitPrice "
-        "From ShipmentBill A,ShipmentDetail B Where A.ShipmentBillID=B.ShipmentBillID And A.IsSent=1"
-        ") M Where 2>1{where} Group By M.Side,M.TypeID) L On (K.Side=L.Side And K.TypeID=L.TypeID)"_s;
+        "Select 1 As Side,A.StockTypeID As TypeID,Sum(B.Amount*B.UnitPrice) As TotalMoney "
+        "From StockBill A,StockDetail B Where A.StockBillID=B.StockBillID And A.IsSent=1 "
+        "And A.StockDate>=:dateFrom And A.StockDate<:dateTo Group By A.StockTypeID Union All "
+        "Select 2,A.ShipmentTypeID,Sum(B.Amount*B.UnitPrice) "
+        "From ShipmentBill A,ShipmentDetail B Where A.ShipmentBillID=B.ShipmentBillID And A.IsSent=1 "
+        "And A.ShipmentDate>=:dateFrom And A.ShipmentDate<:dateTo Group By A.ShipmentTypeID"
+        ") L On (K.Side=L.Side And K.TypeID=L.TypeID)"_s;
     r.columns = {col(u"TypeName"_s, u"类别"_s, 150, Total::Caption), col(u"Income"_s, u"收入"_s, 110, Total::Sum),
                  col(u"Payout"_s, u"支出"_s, 110, Total::Sum), col(u"Balance"_s, u"差额"_s, 110, Total::Sum)};
     r.orderBy = u"SortNo"_s;
