@@ -95,7 +95,7 @@ void build(const Size &size)
                      {u":r"_s, i % 10 == 0 ? 90.0 : 100.0}, {u":paper"_s, u"P"_s + n(i)}, {u":m"_s, u"经办"_s + n(i % 7)}});
     }
     exec(u"Insert Into ShipmentDetail (ShipmentBillID, GoodsID, StorageID, Amount, UnitPrice, StockPrice, StockPrice2) "
-         "Select 1 + (n - 1) / "_s + n(size.linesPerBill) + u", 1 + ((n * 104729) % "_s + n(size.goods - size.goods / 50)
+         "Select 1 + (n - 1) / "_s + n(size.linesPerBill) + u", 1 + ((n * 7919) % "_s + n(size.goods - size.goods / 50)
          + u"), 1 + (n % "_s + n(size.storages) + u"), 1 + (n % 9), 5 + (n % 60), 2 + (n % 40), 2 + (n % 40) "
          "From Nums Where n <= "_s + n(shipments * size.linesPerBill));
     exec(u"Update ShipmentBill Set ShouldReceive = (Select Sum(Amount*UnitPrice) From ShipmentDetail D "

@@ -20,7 +20,7 @@ int main(int argc, char **argv)
 
     for (const Reports::ReportDeclaration &report : Reports::allReports()) {
         auto *window = new ReportWindow(report);
-        window->resize(1180, 560);
+        window->resize(1180, 720);
         window->show();
         ScreenShots::settle();
         // The fixture's bills lie in March 2026; the month report shows that month.
@@ -33,7 +33,7 @@ int main(int argc, char **argv)
         window->setValue(u"报表年份"_s, u"2026"_s);
         window->setValue(u"报表月份"_s, u"03"_s);
         window->reload();
-        ScreenShots::shoot(window, report.name);
+        ScreenShots::shoot(window, report.name + u".png"_s);
         window->close();
     }
     return 0;

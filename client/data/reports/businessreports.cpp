@@ -116,6 +116,15 @@ QString periodText(const ReportValues &values)
     return dayText(values.value(u"开始日期"_s)) + u"至"_s + dayText(values.value(u"结束日期"_s));
 }
 
+// The lower grid's bounds: the period of the last search, open where its box was empty.
+QVariantMap detailPeriod(const ReportValues &v)
+{
+    const QDate from = v.value(u"开始日期"_s).toDate();
+    const QDate to = v.value(u"结束日期"_s).toDate();
+    return {{u":detailFrom"_s, DbDate::value(from.isValid() ? from : QDate(1900, 1, 1))},
+            {u":detailTo"_s, DbDate::value(to.isValid() ? to.addDays(1) : QDate(2200, 1, 1))}};
+}
+
 ReportColumn col(const QString &field, const QString &caption, int width = 90, Total total = Total::None)
 {
     return ReportColumn{field, caption, width, total};
@@ -167,7 +176,7 @@ const QString StockLinesOfGoods =
     "Left Join GoodsUnit D On (B.GoodsUnitID=D.GoodsUnitID)) "
     "Left Join StockBill E On (A.StockBillID=E.StockBillID)) "
     "Left Join StorageInfo S On (A.StorageID=S.StorageID) "
-    "Where E.IsSent=1 And A.GoodsID=:key And E.StockDate>=:dateFrom And E.StockDate<:dateTo "
+    "Where E.IsSent=1 And A.GoodsID=:key And E.StockDate>=:detailFrom And E.StockDate<:detailTo "
     "Order By E.StockDate,A.DetailID"_s;
 
 QList<ReportColumn> stockLineColumns()
@@ -249,6 +258,7 @@ ReportDeclaration stockCol()
                       {u"Price"_s, u"单价"_s}, {u"TotalPrice"_s, u"总成本"_s}};
     r.detailCaption = u"采购明细"_s;
     r.detailStatement = StockLinesOfGoods;
+    r.detailValues = detailPeriod;
     r.detailColumns = stockLineColumns();
     return r;
 }
@@ -347,6 +357,7 @@ ReportDeclaration produceCol()
                       {u"Price"_s, u"单价"_s}, {u"TotalPrice"_s, u"总金额"_s}};
     r.detailCaption = u"生产明细"_s;
     r.detailStatement = StockLinesOfGoods;
+    r.detailValues = detailPeriod;
     r.detailColumns = stockLineColumns();
     return r;
 }
@@ -502,8 +513,9 @@ ReportDeclaration claimingCol()
         "Left Join GoodsType C On (B.GoodsTypeID=C.GoodsTypeID)) "
         "Left Join GoodsUnit D On (B.GoodsUnitID=D.GoodsUnitID)) "
         "Left Join ShipmentBill E On (A.ShipmentBillID=E.ShipmentBillID) "
-        "Where E.IsSent=1 And A.GoodsID=:key And E.ShipmentDate>=:dateFrom And E.ShipmentDate<:dateTo "
+        "Where E.IsSent=1 And A.GoodsID=:key And E.ShipmentDate>=:detailFrom And E.ShipmentDate<:detailTo "
         "Order By E.ShipmentDate,A.DetailID"_s;
+    r.detailValues = detailPeriod;
     r.detailColumns = {col(u"GoodsName"_s, u"商品名称"_s, 150, Total::Caption),
                        col(u"GoodCode"_s, u"商品编码"_s),
                        col(u"Spec"_s, u"商品规格"_s),

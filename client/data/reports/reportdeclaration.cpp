@@ -36,8 +36,11 @@ bool isFilled(const ReportFilter &filter, const QVariant &value)
         return value.toDate().isValid();
     case Kind::Text:
         return !value.toString().trimmed().isEmpty();
-    case Kind::Number:
-        return true;
+    case Kind::Number: {
+        bool ok = false;
+        value.toString().trimmed().toDouble(&ok);
+        return ok;
+    }
     case Kind::Choice:
         return !value.toString().trimmed().isEmpty();
     }

@@ -120,6 +120,8 @@ struct ReportDeclaration
     QString detailCaption;
     QString detailStatement;
     QList<ReportColumn> detailColumns;
+    // The values the detail statement binds besides ":key", from the boxes of the last search.
+    std::function<QVariantMap(const ReportValues &values)> detailValues;
 };
 
 // Every declared report, in menu order, and one by name (null when unknown).

@@ -64,11 +64,43 @@ ReportColumn col(const QString &field, const QString &caption, int width = 90, T
     return ReportColumn{field, caption, width, total};
 }
 
+// A figure of the report whose field name is also a goods field: the user's caption for that
+// goods field must not replace it.
+ReportColumn keptCol(const QString &field, const QString &caption, int width = 90)
+{
+    ReportColumn c{field, caption, width};
+    c.keepCaption = true;
+    return c;
+}
+
 ReportColumn hiddenCol(const QString &field, const QString &caption, int width = 80)
 {
     ReportColumn c{field, caption, width};
     c.hidden = true;
     return c;
+}
+
+// The period of the lower grid: the boxes of the last search, an empty one without bound.
+QVariantMap detailPeriod(const ReportValues &v)
+{
+    const QDate from = v.value(u"开始日期"_s).toDate();
+    const QDate to = v.value(u"结束日期"_s).toDate();
+    return {{u":detailFrom"_s, DbDate::value(from.isValid() ? from : QDate(1900, 1, 1))},
+            {u":detailTo"_s, DbDate::value(to.isValid() ? to.addDays(1) : QDate(2200, 1, 1))}};
+}
+
+QList<ReportColumn> detailLineColumns(const QString &priceCaption)
+{
+    return {ReportColumn{u"GoodsName"_s, u"商品名称"_s, 150, Total::Caption},
+            ReportColumn{u"GoodCode"_s, u"商品编码"_s, 90},
+            ReportColumn{u"Spec"_s, u"商品规格"_s, 90},
+            ReportColumn{u"Model"_s, u"商品型号"_s, 90},
+            ReportColumn{u"GoodsUnitName"_s, u"单位"_s, 50},
+            ReportColumn{u"ShipmentDate"_s, u"出库日期"_s, 90, Total::None, false, false, u"date"_s},
+            ReportColumn{u"Amount"_s, u"数量"_s, 70, Total::Sum},
+            ReportColumn{u"Price"_s, priceCaption, 80},
+            ReportColumn{u"TotalPrice"_s, u"总价"_s, 90, Total::Sum},
+            ReportColumn{u"Remark"_s, u"备注"_s, 150}};
 }
 
 // Rows of sold goods name their goods by these columns.
@@ -236,13 +268,27 @@ ReportDeclaration saleCol()
                  col(u"Model"_s, u"商品型号"_s),
                  col(u"GoodsUnitName"_s, u"单位"_s, 60),
                  col(u"Amount"_s, u"销售数量"_s, 80, Total::Sum),
-                 col(u"StockPrice"_s, u"成本价"_s, 80),
+                 keptCol(u"StockPrice"_s, u"成本价"_s, 80),
                  col(u"Price"_s, u"平均售价"_s, 80),
                  col(u"TotalPrice"_s, u"总金额"_s, 90, Total::Sum),
                  col(u"Gain"_s, u"利润"_s, 90, Total::Sum)};
     r.orderBy = u"GoodsID"_s;
     r.keyField = u"GoodsID"_s;
     r.prepare = [](const QSqlDatabase &db) { normaliseRebates(db, true); };
+    // The posted stock-out lines of the current goods in the period searched.
+    r.detailCaption = u"销售明细"_s;
+    r.detailStatement =
+        u"Select B.GoodsName,B.GoodCode,B.Spec,B.Model,A.Amount,"
+        "A.UnitPrice*Coalesce(NullIf(E.Rebate,0),100)/100 As Price,"
+        "(Case When A.Amount<>0 And A.UnitPrice<>0 Then A.Amount*A.UnitPrice*Coalesce(NullIf(E.Rebate,0),100)/100 End) "
+        "As TotalPrice,A.DetailID,A.Remark,D.GoodsUnitName,E.ShipmentDate "
+        "From ((ShipmentDetail A Left Join GoodsInfo B On (A.GoodsID=B.GoodsID)) "
+        "Left Join GoodsUnit D On (B.GoodsUnitID=D.GoodsUnitID)) "
+        "Left Join ShipmentBill E On (A.ShipmentBillID=E.ShipmentBillID) "
+        "Where E.IsSent=1 And A.GoodsID=:key And E.ShipmentDate>=:detailFrom And E.ShipmentDate<:detailTo "
+        "Order By E.ShipmentDate, A.DetailID"_s;
+    r.detailColumns = detailLineColumns(u"单价"_s);
+    r.detailValues = detailPeriod;
     r.subtitle = periodText;
     r.exportTitle = [](const ReportValues &) { return u"销售汇总"_s; };
     r.exportFields = {{u"GoodsName"_s, u"商品名称"_s}, {u"GoodCode"_s, u"商品编码"_s}, {u"Spec"_s, u"商品规格"_s},
@@ -298,8 +344,7 @@ ReportDeclaration saleDetail()
                   {u"RebatePrice"_s, rebatePrice},
                   {u"RebateTotalPrice"_s, rebatePrice + u"*R.Amount"_s},
                   {u"RebateGain"_s, u"("_s + rebatePrice + u"-R.StockPrice2)*R.Amount"_s}};
-    ReportColumn cost = col(u"StockPrice2"_s, u"成本价"_s, 80);
-    cost.keepCaption = true;
+    const ReportColumn cost = keptCol(u"StockPrice2"_s, u"成本价"_s, 80);
     r.columns = {col(u"GoodsName"_s, u"商品名称"_s, 150, Total::Caption),
                  col(u"GoodCode"_s, u"商品编码"_s),
                  col(u"Spec"_s, u"商品规格"_s),
@@ -347,7 +392,8 @@ QList<ReportColumn> rankingColumns()
             col(u"Spec"_s, u"商品规格"_s),
             col(u"GoodsUnitName"_s, u"商品单位"_s, 60),
             col(u"Amount"_s, u"销售数量"_s, 80, Total::Sum),
-            col(u"SalePrice"_s, u"销售均价"_s, 80),
+            // The average price sold at, not the goods' preset price of the same field name.
+            keptCol(u"SalePrice"_s, u"销售均价"_s, 80),
             col(u"TotalMoney"_s, u"销售金额"_s, 90, Total::Sum)};
 }
 
@@ -437,11 +483,14 @@ ReportDeclaration saleTypeStat()
     r.printTitle = u"销售分类汇总表"_s;
     r.filters = periodBoxes(u"T2.ShipmentDate"_s, Start::MonthStart, Start::Today);
     // Posted bills only, as every other sales report counts them.
-    r.statement = u"Select T3.GoodsTypeID,Max(T4.GoodsTypeName) As GoodsTypeName,Sum(T1.Amount) As Amount,"
-                  "Sum(T1.Amount*T1.UnitPrice) As TotalPrice "
-                  "From ShipmentDetail T1,ShipmentBill T2,GoodsInfo T3,GoodsType T4 "
-                  "Where T1.ShipmentBillID=T2.ShipmentBillID And T2.ShipmentTypeID=2 And T2.IsSent=1 "
-                  "And T1.GoodsID=T3.GoodsID And T3.GoodsTypeID=T4.GoodsTypeID{where} Group By T3.GoodsTypeID"_s;
+    // The lines are summed per goods first, so the catalogue is joined once per goods rather
+    // than once per line.
+    r.statement = u"Select T3.GoodsTypeID,Max(T4.GoodsTypeName) As GoodsTypeName,Sum(A.Amount) As Amount,"
+                  "Sum(A.TotalPrice) As TotalPrice From (Select T1.GoodsID,Sum(T1.Amount) As Amount,"
+                  "Sum(T1.Amount*T1.UnitPrice) As TotalPrice From ShipmentDetail T1,ShipmentBill T2 "
+                  "Where T1.ShipmentBillID=T2.ShipmentBillID And T2.ShipmentTypeID=2 And T2.IsSent=1{where} "
+                  "Group By T1.GoodsID) A,GoodsInfo T3,GoodsType T4 "
+                  "Where A.GoodsID=T3.GoodsID And T3.GoodsTypeID=T4.GoodsTypeID Group By T3.GoodsTypeID"_s;
     r.computed = {{u"Percent"_s, percentOf(u"TotalPrice"_s)}};
     r.columns = {col(u"GoodsTypeName"_s, u"商品分类"_s, 150, Total::Caption),
                  col(u"Amount"_s, u"销售数量"_s, 80, Total::Sum),
@@ -449,6 +498,18 @@ ReportDeclaration saleTypeStat()
                  ReportColumn{u"Percent"_s, u"百分比(%)"_s, 80, Total::Sum, false, false, u"TotalMoney"_s}};
     r.orderBy = u"GoodsTypeID"_s;
     r.keyField = u"GoodsTypeID"_s;
+    // The posted sale lines of the current category in the period searched.
+    r.detailCaption = u"销售明细"_s;
+    r.detailStatement =
+        u"Select T3.GoodsName,T3.GoodCode,T3.Spec,T3.Model,T1.Amount,T1.UnitPrice As Price,"
+        "(Case When T1.Amount<>0 And T1.UnitPrice<>0 Then T1.Amount*T1.UnitPrice End) As TotalPrice,"
+        "T1.DetailID,T1.Remark,T2.ShipmentDate,T5.GoodsUnitName "
+        "From ShipmentDetail T1 Inner Join ShipmentBill T2 On (T1.ShipmentBillID=T2.ShipmentBillID) "
+        "Inner Join GoodsInfo T3 On (T1.GoodsID=T3.GoodsID) Left Join GoodsUnit T5 On (T3.GoodsUnitID=T5.GoodsUnitID) "
+        "Where T2.ShipmentTypeID=2 And T2.IsSent=1 And T3.GoodsTypeID=:key "
+        "And T2.ShipmentDate>=:detailFrom And T2.ShipmentDate<:detailTo Order By T2.ShipmentDate, T1.DetailID"_s;
+    r.detailColumns = detailLineColumns(u"价格"_s);
+    r.detailValues = detailPeriod;
     r.subtitle = periodText;
     r.exportTitle = [](const ReportValues &) { return u"销售分类汇总表"_s; };
     r.exportFields = {{u"GoodsTypeName"_s, u"商品分类名称"_s}, {u"TotalPrice"_s, u"销售额"_s},

@@ -464,7 +464,7 @@ void ListWindow::reloadDetail()
         if (m_grid->currentRow() < 0) {
             m_detailModel->clear();
         } else {
-            QVariantMap values = detailValues();
+            QVariantMap values = m_detailValues ? m_detailValues() : QVariantMap();
             values.insert(u":key"_s, key);
             m_detailModel->setQuery(runBound(Database::connection(), m_detailStatement, values));
             if (m_detailModel->lastError().isValid())

@@ -99,8 +99,6 @@ Q_SIGNALS:
 
 protected:
     virtual ListQuery buildQuery() const = 0;
-    // Values the detail statement binds besides ":key" (a report's bounds of its last search).
-    virtual QVariantMap detailValues() const { return {}; }
     // The ordering after " Order By "; a header click replaces it.
     virtual QString orderBy() const;
     // The layout printed when no default one is stored for the report kind. By default a
@@ -156,6 +154,8 @@ protected:
     // A second grid below the first with the lines of the current row: `statement` binds
     // the current key as ":key". Its layout is kept under "...DetailCfg.Ini".
     void setDetail(const QString &caption, const QList<GridColumn> &columns, const QString &statement);
+    // Further values the detail statement binds besides ":key" (the bounds of the search).
+    void setDetailValues(std::function<QVariantMap()> values) { m_detailValues = std::move(values); }
     void reloadDetail();
     // After setDetail: the detail rows' key field (currentDetailKey()), and commands on a
     // tool bar of their own above them, whose enable rules follow the detail's current row.
@@ -245,6 +245,7 @@ private:
     QString m_detailKeyField;
     QToolBar *m_detailToolBar = nullptr;
     std::function<void()> m_detailActivated;
+    std::function<QVariantMap()> m_detailValues;
     QList<Rule> m_detailRules;
     QDateEdit *m_periodFrom = nullptr;
     QDateEdit *m_periodTo = nullptr;

@@ -1,14 +1,15 @@
 #include "client/shell/report/reportwindow.h"
 
 #include "client/data/db/database.h"
-#include "client/data/db/dbdate.h"
 #include "client/data/db/dberror.h"
 #include "client/shell/appstate.h"
 #include "client/shell/grid/datagrid.h"
+#include "client/shell/helpers/shellmessages.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QPushButton>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -69,13 +70,19 @@ ReportWindow::ReportWindow(const Reports::ReportDeclaration &report, QWidget *pa
     } catch (const DbError &) {
         // The boxes start empty; the first search shows what is wrong.
     }
-    for (const ReportFilter &filter : report.filters) {
+    for (const ReportFilter &filter : report.filters)
         addBox(filter, start);
-        if (filter.kind == ReportFilter::Kind::Date)
-            m_lastBound.insert(filter.placeholder, DbDate::value(filter.test == ReportFilter::Test::To
-                                                                     ? QDate(2200, 1, 1) : QDate(1900, 1, 1)));
-    }
     setSearchText(report.searchCaption);
+    // A box the search needs is asked for before anything runs ("请选择报表日期!").
+    disconnect(searchButton(), &QPushButton::clicked, this, &ListWindow::reload);
+    connect(searchButton(), &QPushButton::clicked, this, [this] {
+        const QString missing = Reports::missingValue(m_report, values());
+        if (!missing.isEmpty()) {
+            ShellMessages::inform(this, missing);
+            return;
+        }
+        reload();
+    });
     setColumns(gridColumns(report.columns));
     if (!report.keyField.isEmpty())
         setKeyField(report.keyField);
@@ -84,8 +91,11 @@ ReportWindow::ReportWindow(const Reports::ReportDeclaration &report, QWidget *pa
     setStandardCommands(true, true, report.reportType > 0);
     if (!report.exportFields.isEmpty())
         setExportFields(report.exportFields);
-    if (!report.detailStatement.isEmpty())
+    if (!report.detailStatement.isEmpty()) {
         setDetail(report.detailCaption, gridColumns(report.detailColumns), report.detailStatement);
+        if (report.detailValues)
+            setDetailValues([this] { return m_report.detailValues(m_searched); });
+    }
 }
 
 void ReportWindow::addBox(const ReportFilter &filter, const Reports::ReportValues &start)
@@ -201,20 +211,9 @@ ListQuery ReportWindow::buildQuery() const
     if (!missing.isEmpty())
         throw DbError(missing);
     rememberChoices();
+    m_searched = current;
     Reports::prepare(m_report, Database::connection());
-    ListQuery query = Reports::buildQuery(m_report, current);
-    for (auto it = query.values().cbegin(); it != query.values().cend(); ++it)
-        m_lastBound.insert(it.key(), it.value());
-    return query;
-}
-
-QVariantMap ReportWindow::detailValues() const
-{
-    QVariantMap values;
-    for (auto it = m_lastBound.cbegin(); it != m_lastBound.cend(); ++it)
-        if (m_report.detailStatement.contains(it.key()))
-            values.insert(it.key(), it.value());
-    return values;
+    return Reports::buildQuery(m_report, current);
 }
 
 ReportLayout ReportWindow::builtInLayout() const

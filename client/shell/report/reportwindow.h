@@ -30,7 +30,6 @@ protected:
     ReportLayout builtInLayout() const override;
     QString reportSubtitle() const override;
     QString exportTitle() const override;
-    QVariantMap detailValues() const override;
 
 private:
     void addBox(const Reports::ReportFilter &filter, const Reports::ReportValues &start);
@@ -38,9 +37,8 @@ private:
 
     Reports::ReportDeclaration m_report;
     QHash<QString, QWidget *> m_boxes;
-    // What each placeholder was bound to by the last search that bound it, for the lines
-    // below; the date bounds start wide open.
-    mutable QVariantMap m_lastBound;
+    // The boxes as the last search read them: the detail rows follow that search.
+    mutable Reports::ReportValues m_searched;
 };
 
 // The registration of a declared report's window under its command (one per report).
