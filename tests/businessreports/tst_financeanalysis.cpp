@@ -195,6 +195,7 @@ void TestFinanceAnalysis::trendWindowShowsTableAndChart()
 
     // 折线图: lines whose legend entries carry their share.
     panel->chooseKind(1);
+    chart = panel->chart()->chart(); // every drawing is a chart of its own
     const QList<QAbstractSeries *> lines = chart->series();
     QCOMPARE(lines.size(), 2);
     QVERIFY(qobject_cast<QLineSeries *>(lines.at(0)));
@@ -237,6 +238,8 @@ void TestFinanceAnalysis::categoryWindowSwitchesPieAndBars()
     QVERIFY(!panel->zoomOutButton()->isEnabled());
 
     panel->chooseKind(1);
+    chart = panel->chart()->chart();
+    QCOMPARE(chart->title(), u"分类汇总情况(支出)"_s);
     auto *bars = qobject_cast<QBarSeries *>(chart->series().value(0));
     QVERIFY(bars);
     QCOMPARE(bars->count(), 2); // one bar per category, each its own colour

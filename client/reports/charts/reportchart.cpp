@@ -21,7 +21,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-constexpr qreal PieSize = 0.7;
+// Room is left around the pie for the value marks beside the slices.
+constexpr qreal PieSize = 0.5;
 
 // Colours for bars and slices that come without one of their own.
 QColor paletteColor(int i)
@@ -135,12 +136,18 @@ void ReportChart::setZoomPercent(int percent)
 
 void ReportChart::rebuild()
 {
-    QChart *c = chart();
-    c->removeAllSeries();
-    for (QAbstractAxis *axis : c->axes()) {
-        c->removeAxis(axis);
-        delete axis;
-    }
+    // A fresh chart for every drawing: axes taken off a chart that changes kind leave their
+    // labels painted behind the new ones.
+    QChart *old = chart();
+    auto *c = new QChart;
+    c->setAnimationOptions(QChart::NoAnimation);
+    c->setTitle(old->title());
+    c->setTitleFont(old->titleFont());
+    c->setTitleBrush(old->titleBrush());
+    c->legend()->setAlignment(old->legend()->alignment());
+    c->legend()->setFont(old->legend()->font());
+    setChart(c);
+    delete old;
 
     if (m_kind == Kind::Pie) {
         auto *pie = new QPieSeries;
