@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPdfWriter>
+#include <QSvgGenerator>
 #include <QtCharts/QBarCategoryAxis>
 #include <QtCharts/QBarSeries>
 #include <QtCharts/QBarSet>
@@ -19,7 +21,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-constexpr qreal PieSize = 0.7;
+// Room is left around the pie for the value marks beside the slices.
+constexpr qreal PieSize = 0.5;
 
 // Colours for bars and slices that come without one of their own.
 QColor paletteColor(int i)
@@ -133,12 +136,18 @@ void ReportChart::setZoomPercent(int percent)
 
 void ReportChart::rebuild()
 {
-    QChart *c = chart();
-    c->removeAllSeries();
-    for (QAbstractAxis *axis : c->axes()) {
-        c->removeAxis(axis);
-        delete axis;
-    }
+    // A fresh chart for every drawing: axes taken off a chart that changes kind leave their
+    // labels painted behind the new ones.
+    QChart *old = chart();
+    auto *c = new QChart;
+    c->setAnimationOptions(QChart::NoAnimation);
+    c->setTitle(old->title());
+    c->setTitleFont(old->titleFont());
+    c->setTitleBrush(old->titleBrush());
+    c->legend()->setAlignment(old->legend()->alignment());
+    c->legend()->setFont(old->legend()->font());
+    setChart(c);
+    delete old;
 
     if (m_kind == Kind::Pie) {
         auto *pie = new QPieSeries;
@@ -191,7 +200,10 @@ void ReportChart::rebuild()
         c->addAxis(y, Qt::AlignLeft);
         bars->attachAxis(x);
         bars->attachAxis(y);
-        y->applyNiceNumbers();
+        if (m_categories.isEmpty())
+            y->setRange(0, 1); // nothing to scale to yet
+        else
+            y->applyNiceNumbers();
         y->setLabelFormat(u"%g"_s);
     } else {
         double total = 0;
@@ -276,17 +288,43 @@ void ReportChart::applyLook()
 
 bool ReportChart::savePicture(const QString &fileName)
 {
-    QImage image(size().expandedTo(QSize(200, 150)), QImage::Format_RGB32);
+    const QSize size = this->size().expandedTo(QSize(200, 150));
+    const QString format = QFileInfo(fileName).suffix().toLower();
+    if (format == u"svg"_s) {
+        QSvgGenerator svg;
+        svg.setFileName(fileName);
+        svg.setSize(size);
+        svg.setViewBox(QRect(QPoint(0, 0), size));
+        svg.setTitle(title());
+        QPainter painter;
+        if (!painter.begin(&svg))
+            return false;
+        renderTo(&painter, QRectF(QPointF(0, 0), size), false);
+        return painter.end();
+    }
+    if (format == u"pdf"_s) {
+        // One page the chart's own shape, so the picture comes out as it is drawn on screen.
+        QPdfWriter pdf(fileName);
+        pdf.setTitle(title());
+        pdf.setCreator(u"Pelda"_s);
+        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+        pdf.setPageSize(QPageSize(QSizeF(size) * 25.4 / 96.0, QPageSize::Millimeter));
+        QPainter painter;
+        if (!painter.begin(&pdf))
+            return false;
+        painter.setRenderHint(QPainter::Antialiasing);
+        renderTo(&painter, QRectF(0, 0, pdf.width(), pdf.height()), true);
+        return painter.end();
+    }
+    QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
     {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
         renderTo(&painter, image.rect(), false);
     }
-    QByteArray format = QFileInfo(fileName).suffix().toLower().toLatin1();
-    if (format.isEmpty())
-        format = "bmp";
-    return image.save(fileName, format.constData());
+    const QByteArray imageFormat = format.isEmpty() ? QByteArray("bmp") : format.toLatin1();
+    return image.save(fileName, imageFormat.constData());
 }
 
 void ReportChart::renderTo(QPainter *painter, const QRectF &target, bool proportional)

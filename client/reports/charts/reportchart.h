@@ -67,7 +67,8 @@ public:
     int zoomPercent() const { return m_look.zoomPercent; }
     void setZoomPercent(int percent);
 
-    // By the file's suffix (bmp, png, jpg); false when it cannot be written.
+    // By the file's suffix: a picture (bmp, png, jpg), a drawing (svg) or a one-page pdf;
+    // without a suffix a bitmap. False when it cannot be written.
     bool savePicture(const QString &fileName);
     // Draws the chart into `target` of any paint device; `proportional` keeps its shape.
     void renderTo(QPainter *painter, const QRectF &target, bool proportional);
