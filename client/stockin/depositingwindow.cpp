@@ -26,9 +26,9 @@ void refresh()
 
 namespace {
 
-const auto FormulasCommand = u"formulas"_s;
+const auto FormulasCommand = u"formulaView"_s;
 
-// "查看配方": the formula list, through the window table, so this area needs no link to it.
+// "查看配方": the read-only formula viewer, through the window table, so this area needs no link to it.
 void openFormulas(QWidget *parent)
 {
     if (MainWindow *main = MainWindow::instance()) {

@@ -338,7 +338,7 @@ void TestStockInList::commandsFollowTheUserAndTheBill()
 
     // A formula window registered: the command is offered and opens it.
     QPointer<QWidget> formulas;
-    registerWindowFactory(u"formulas"_s, {WindowKind::Mdi, [&formulas](QWidget *) {
+    registerWindowFactory(u"formulaView"_s, {WindowKind::Mdi, [&formulas](QWidget *) {
                                               formulas = new QWidget;
                                               formulas->setObjectName(u"Fm_FormulaList"_s);
                                               return formulas.data();
@@ -348,7 +348,7 @@ void TestStockInList::commandsFollowTheUserAndTheBill()
     withFormulas.formulasAction()->trigger();
     QVERIFY(formulas && formulas->isVisible());
     formulas->close();
-    unregisterWindowFactory(u"formulas"_s);
+    unregisterWindowFactory(u"formulaView"_s);
 
     // "修改(&E)" opens the stock-in editor on the current bill.
     withFormulas.show();

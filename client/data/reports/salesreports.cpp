@@ -111,7 +111,7 @@ const QString GoodsJoin = u") A Left Join GoodsInfo B On (A.GoodsID=B.GoodsID)) 
 // positive (a window sum, so no second pass over the rows is needed).
 QString percentOf(const QString &field)
 {
-    return u"Case When Sum(R.%1) Over () > 0 Then R.%1*100/Sum(R.%1) Over () End"_s.arg(field);
+    return u"Case When Sum(R.%1) Over () > 0 Then R.%1*100.0/Sum(R.%1) Over () End"_s.arg(field);
 }
 
 // ---- 销售日报 ----------------------------------------------------------------------------
