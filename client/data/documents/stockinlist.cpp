@@ -39,7 +39,7 @@ QVariant lineTotal(const QVariant &amount, const QVariant &price)
 const QString BillStatement = u"Select A.*, "_s + PartyName
     + uR"( As CustomerName, C.UserName, D.StorageName, E.StockTypeName From ((((StockBill A Left Join CustomerInfo B on (A.ProviderID=B.CustomerID)) Left Join UserInfo C on (A.UserID=C.UserID)) Left Join StorageInfo D on (A.StorageID=D.StorageID)) Left Join StockType E on (A.StockTypeID=E.StockTypeID)) Left Join DeptInfo G on (A.ProviderID=G.DeptID) Where 2>1)"_s;
 
-const QString LineStatement = uR"(Select B.GoodsName,B.GoodCode,B.Spec,B.Model,C.GoodsTypeName,A.Amount,A.Width,A.Height,A.Area,A.UnitPrice As Price,A.Amount*A.UnitPrice As TotalPrice,A.DetailID,A.GoodsID,A.StorageID,A.ProduceDate,A.Remark,D.GoodsUnitName,E.StorageName From (((StockDetail A Left Join GoodsInfo B on (A.GoodsID=B.GoodsID))Left Join GoodsType C on (B.GoodsTypeID=C.GoodsTypeID)) Left Join GoodsUnit D On (B.GoodsUnitID=D.GoodsUnitID)) Left Join StorageInfo E On (A.StorageID=E.StorageID) Where A.StockBillID=:key Order By A.DetailID)"_s;
+const QString LineStatement = uR"(Select B.GoodsName,B.GoodCode,B.Spec,B.Model,C.GoodsTypeName,A.Amount,A.Width,A.Height,A.Area,A.UnitPrice As Price,Case When A.Amount=0 Or A.UnitPrice=0 Then Null Else A.Amount*A.UnitPrice End As TotalPrice,A.DetailID,A.GoodsID,A.StorageID,A.ProduceDate,A.Remark,D.GoodsUnitName,E.StorageName From (((StockDetail A Left Join GoodsInfo B on (A.GoodsID=B.GoodsID))Left Join GoodsType C on (B.GoodsTypeID=C.GoodsTypeID)) Left Join GoodsUnit D On (B.GoodsUnitID=D.GoodsUnitID)) Left Join StorageInfo E On (A.StorageID=E.StorageID) Where A.StockBillID=:key Order By A.DetailID)"_s;
 
 const QString PartyCondition = u"("_s + PartyName + u" like :party)"_s;
 
