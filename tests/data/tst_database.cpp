@@ -21,6 +21,7 @@ private Q_SLOTS:
     void failingStatementLeavesNoRow();
     void nestedGuardJoinsOuter();
     void innerGiveUpDoomsOuter();
+    void afterCommitWaitsForTheOutermost();
     void boundValuesAreNeverSql();
     void dialectSeesTablesAndColumns();
     void moneyKeepsFourDecimals();
@@ -99,6 +100,40 @@ void TestDatabase::innerGiveUpDoomsOuter()
     }
     QVERIFY_THROWS_EXCEPTION(DbError, outer.commit());
     QCOMPARE(count(u"Item"_s), 0);
+}
+
+void TestDatabase::afterCommitWaitsForTheOutermost()
+{
+    // What an inner routine announces is heard once the outer work commits, and seen there.
+    int heard = 0, rowsSeen = -1;
+    {
+        Transaction outer(db());
+        {
+            Transaction inner(db());
+            runBound(db(), u"Insert Into Item (Name) Values ('a')"_s);
+            inner.afterCommit([&] { ++heard; rowsSeen = count(u"Item"_s); });
+            inner.commit();
+        }
+        QCOMPARE(heard, 0);
+        outer.commit();
+    }
+    QCOMPARE(heard, 1);
+    QCOMPARE(rowsSeen, 1);
+    // Rolled back: never heard, and not carried into the next transaction either.
+    {
+        Transaction outer(db());
+        {
+            Transaction inner(db());
+            inner.afterCommit([&] { ++heard; });
+            inner.commit();
+        }
+        outer.rollback();
+    }
+    {
+        Transaction next(db());
+        next.commit();
+    }
+    QCOMPARE(heard, 1);
 }
 
 void TestDatabase::boundValuesAreNeverSql()

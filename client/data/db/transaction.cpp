@@ -3,13 +3,20 @@
 #include "client/data/db/dberror.h"
 
 #include <QHash>
+#include <QList>
 #include <QSqlError>
 #include <QSqlQuery>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-struct State { int depth = 0; bool doomed = false; quint64 generation = 0; };
+struct State
+{
+    int depth = 0;
+    bool doomed = false;
+    quint64 generation = 0;
+    QList<std::function<void()>> afterCommit;
+};
 QHash<QString, State> &states()
 {
     static QHash<QString, State> s;
@@ -40,7 +47,7 @@ Transaction::Transaction(const QSqlDatabase &db, Lock lock)
             throw DbError(m_db.lastError(), u"BEGIN"_s);
     }
     m_outermost = true;
-    state = State{1, false, state.generation + 1};
+    state = State{1, false, state.generation + 1, {}};
 }
 
 Transaction::~Transaction()
@@ -60,16 +67,24 @@ void Transaction::commit()
         return;
     if (state.doomed) {
         m_db.rollback();
-        state = {0, false, state.generation};
+        state = {0, false, state.generation, {}};
         throw DbError(u"事务已回滚"_s);
     }
     if (!m_db.commit()) {
         const QSqlError error = m_db.lastError();
         m_db.rollback();
-        state = {0, false, state.generation};
+        state = {0, false, state.generation, {}};
         throw DbError(error, u"COMMIT"_s);
     }
-    state = {0, false, state.generation};
+    const QList<std::function<void()>> runs = std::move(state.afterCommit);
+    state = {0, false, state.generation, {}};
+    for (const auto &run : runs)
+        run();
+}
+
+void Transaction::afterCommit(std::function<void()> run)
+{
+    states()[m_db.connectionName()].afterCommit.append(std::move(run));
 }
 
 void Transaction::rollback()
@@ -84,7 +99,7 @@ void Transaction::rollback()
         return;
     }
     m_db.rollback();
-    state = {0, false, state.generation};
+    state = {0, false, state.generation, {}};
 }
 
 bool Transaction::isActive(const QSqlDatabase &db)

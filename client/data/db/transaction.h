@@ -3,6 +3,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <functional>
+
 // Commit-or-roll-back guard. The outermost guard on a connection opens the transaction;
 // guards created inside it join it and their commit() does nothing, so a routine can
 // guard itself and still run inside its caller's transaction. A guard destroyed
@@ -25,6 +27,10 @@ public:
     void commit();
     void rollback();
     bool isOutermost() const { return m_outermost; }
+    // Runs `run` once the outermost transaction on the connection has committed (at once
+    // after this guard's commit when it is the outermost); never when it rolls back. For
+    // telling windows about a change only when the change is there to be read.
+    void afterCommit(std::function<void()> run);
 
     // Whether the connection is inside a guarded transaction now.
     static bool isActive(const QSqlDatabase &db);

@@ -13,7 +13,6 @@
 #include "client/data/ledger/exactmoney.h"
 #include "client/data/ledger/ledgeractions.h"
 #include "client/data/ledger/ledgerlock.h"
-#include "client/data/ledger/ledgernotifier.h"
 #include "client/data/reporting/reportstore.h"
 #include "client/data/settings/sysconfig.h"
 
@@ -206,12 +205,6 @@ SavedBill saveInside(const QSqlDatabase &db, const Finance::Context &context, in
     // A stored bill whose date changed gets a number of its new date.
     renumberInside(db, billId);
     return {billId, readBill(db, billId).code};
-}
-
-// What a posting of the bill touched, for the stock windows.
-StockChange changeOf(int billId)
-{
-    return {{}, BillGoods, billId};
 }
 
 void postInside(const QSqlDatabase &db, const Finance::Context &context, int billId)
@@ -452,7 +445,6 @@ void post(const QSqlDatabase &db, const Finance::Context &context, int billId)
     Transaction tx(db);
     postInside(db, context, billId);
     tx.commit();
-    LedgerNotifier::instance()->refreshStockWindows(changeOf(billId));
 }
 
 void unpost(const QSqlDatabase &db, const Finance::Context &context, int billId)
@@ -551,7 +543,6 @@ PostOutcome saveAndPost(const QSqlDatabase &db, const Finance::Context &context,
         }
     }
     tx.commit();
-    LedgerNotifier::instance()->refreshStockWindows(changeOf(outcome.bill.id));
     return outcome;
 }
 
@@ -710,8 +701,6 @@ SavedBill importShipment(const QSqlDatabase &db, const Finance::Context &context
     if (bill.post)
         postInside(db, context, saved.id);
     tx.commit();
-    if (bill.post)
-        LedgerNotifier::instance()->refreshStockWindows(changeOf(saved.id));
     return saved;
 }
 
