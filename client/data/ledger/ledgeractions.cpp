@@ -42,8 +42,6 @@ QList<int> intColumn(const QSqlDatabase &db, const QString &sql, int id)
     return values;
 }
 
-// Inside a caller's transaction (a save and post) the caller tells the windows after its
-// own commit; until then they would read what may still be rolled back.
 // The stock windows hear of the action once it is committed: at once, or when the
 // editor's save-and-post that runs it commits; never when it rolls back.
 void committed(Transaction &tx, const StockChange &change = {})
