@@ -1,4 +1,5 @@
 #include "client/data/reports/businessreports.h"
+#include "client/data/reports/reportparts.h"
 
 #include "client/data/db/dbdate.h"
 #include "client/data/db/sqlrun.h"
@@ -15,30 +16,6 @@ using Kind = ReportFilter::Kind;
 using Test = ReportFilter::Test;
 using Start = ReportFilter::Start;
 using Total = ReportColumn::Total;
-
-ReportFilter dateBox(const QString &caption, const QString &placeholder, Test test, const QString &column, Start start)
-{
-    ReportFilter f;
-    f.caption = caption;
-    f.kind = Kind::Date;
-    f.placeholder = placeholder;
-    f.test = test;
-    f.column = column;
-    f.start = start;
-    return f;
-}
-
-ReportFilter textBox(const QString &caption, const QString &placeholder, const QString &column, int width = 120)
-{
-    ReportFilter f;
-    f.caption = caption;
-    f.kind = Kind::Text;
-    f.placeholder = placeholder;
-    f.test = Test::Contains;
-    f.column = column;
-    f.width = width;
-    return f;
-}
 
 // An editable list of the names a statement finds, with a blank entry first.
 ReportFilter nameList(const QString &caption, const QString &placeholder, const QString &column, const QString &names)
@@ -57,97 +34,9 @@ ReportFilter nameList(const QString &caption, const QString &placeholder, const 
     return f;
 }
 
-// 开始日期 and 结束日期 on a bill date column, both days inclusive.
-QList<ReportFilter> periodBoxes(const QString &column, Start from, Start to)
-{
-    return {dateBox(u"开始日期"_s, u":dateFrom"_s, Test::From, column, from),
-            dateBox(u"结束日期"_s, u":dateTo"_s, Test::To, column, to)};
-}
-
-// A year or month list; the value is the number.
-ReportFilter yearBox(const QString &caption, const QString &placeholder, int firstYear)
-{
-    ReportFilter f;
-    f.caption = caption;
-    f.kind = Kind::Choice;
-    f.placeholder = placeholder;
-    f.start = Start::Initial;
-    f.startValue = [](const QDate &today) { return QVariant(QString::number(today.year())); };
-    f.choices = [firstYear](const QSqlDatabase &, const QDate &today) {
-        QList<ReportChoice> years;
-        for (int y = firstYear; y <= qMax(firstYear, today.year()); ++y)
-            years.append({QString::number(y), QString::number(y)});
-        return years;
-    };
-    f.width = 70;
-    return f;
-}
-
-ReportFilter monthBox(const QString &caption, const QString &placeholder, bool january = false)
-{
-    ReportFilter f;
-    f.caption = caption;
-    f.kind = Kind::Choice;
-    f.placeholder = placeholder;
-    f.start = Start::Initial;
-    f.startValue = [january](const QDate &today) {
-        return QVariant(u"%1"_s.arg(january ? 1 : today.month(), 2, 10, QChar(u'0')));
-    };
-    f.choices = [](const QSqlDatabase &, const QDate &) {
-        QList<ReportChoice> months;
-        for (int m = 1; m <= 12; ++m) {
-            const QString text = u"%1"_s.arg(m, 2, 10, QChar(u'0'));
-            months.append({text, text});
-        }
-        return months;
-    };
-    f.width = 50;
-    return f;
-}
-
-QString dayText(const QVariant &value)
-{
-    const QDate d = value.toDate();
-    return d.isValid() ? d.toString(u"yyyy-MM-dd"_s) : QString();
-}
-
-QString periodText(const ReportValues &values)
-{
-    return dayText(values.value(u"开始日期"_s)) + u"至"_s + dayText(values.value(u"结束日期"_s));
-}
-
-// The lower grid's bounds: the period of the last search, open where its box was empty.
-QVariantMap detailPeriod(const ReportValues &v)
-{
-    const QDate from = v.value(u"开始日期"_s).toDate();
-    const QDate to = v.value(u"结束日期"_s).toDate();
-    return {{u":detailFrom"_s, DbDate::value(from.isValid() ? from : QDate(1900, 1, 1))},
-            {u":detailTo"_s, DbDate::value(to.isValid() ? to.addDays(1) : QDate(2200, 1, 1))}};
-}
-
-ReportColumn col(const QString &field, const QString &caption, int width = 90, Total total = Total::None)
-{
-    return ReportColumn{field, caption, width, total};
-}
-
 ReportColumn dateCol(const QString &field, const QString &caption)
 {
     return ReportColumn{field, caption, 90, Total::None, false, false, u"date"_s};
-}
-
-ReportColumn hiddenCol(const QString &field, const QString &caption, int width = 80)
-{
-    ReportColumn c{field, caption, width};
-    c.hidden = true;
-    return c;
-}
-
-// A share of the column's total over all rows, when that total is positive. SQLite keeps a
-// whole money amount as an integer, so the hundred is written as a decimal to keep the
-// division from dropping the fraction.
-QString percentOf(const QString &field)
-{
-    return u"Case When Sum(R.%1) Over () > 0 Then R.%1*100.0/Sum(R.%1) Over () End"_s.arg(field);
 }
 
 ReportColumn percentCol(const QString &caption)
@@ -372,7 +261,7 @@ ReportDeclaration produceDetail()
     r.command = u"productionDetail"_s;
     r.printTitle = u"生产明细表"_s;
     r.filters = periodBoxes(u"E.StockDate"_s, Start::Empty, Start::Empty);
-    r.filters << textBox(u"商品名称"_s, u":goodsName"_s, u"B.GoodsName"_s);
+    r.filters << textBox(u"商品名称"_s, u":goodsName"_s, u"B.GoodsName"_s, 120);
     r.statement = stockLinesOfKind(3);
     r.computed = {{u"TotalPrice"_s, u"R.Amount*R.Price"_s}};
     r.columns = stockLineColumns();
@@ -539,7 +428,7 @@ ReportDeclaration claimingDetail()
     r.command = u"claimDetail"_s;
     r.printTitle = u"生产领用明细表"_s;
     r.filters = periodBoxes(u"E.ShipmentDate"_s, Start::Empty, Start::Empty);
-    r.filters << textBox(u"商品名称"_s, u":goodsName"_s, u"B.GoodsName"_s);
+    r.filters << textBox(u"商品名称"_s, u":goodsName"_s, u"B.GoodsName"_s, 120);
     r.statement = u"Select B.GoodsName,B.GoodCode,B.Brand,B.Spec,B.Model,C.GoodsTypeName,A.Amount,"
                   "A.UnitPrice As Price,A.DetailID,A.Remark,D.GoodsUnitName,E.ShipmentDate,E.CustomerName "
                   "From (((ShipmentDetail A Left Join GoodsInfo B On (A.GoodsID=B.GoodsID)) "

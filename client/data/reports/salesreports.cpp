@@ -1,4 +1,5 @@
 #include "client/data/reports/salesreports.h"
+#include "client/data/reports/reportparts.h"
 
 #include "client/data/db/dbdate.h"
 #include "client/data/db/sqlrun.h"
@@ -17,53 +18,6 @@ using Test = ReportFilter::Test;
 using Start = ReportFilter::Start;
 using Total = ReportColumn::Total;
 
-ReportFilter dateBox(const QString &caption, const QString &placeholder, Test test, const QString &column, Start start)
-{
-    ReportFilter f;
-    f.caption = caption;
-    f.kind = Kind::Date;
-    f.placeholder = placeholder;
-    f.test = test;
-    f.column = column;
-    f.start = start;
-    return f;
-}
-
-ReportFilter textBox(const QString &caption, const QString &placeholder, const QString &column, int width = 110)
-{
-    ReportFilter f;
-    f.caption = caption;
-    f.kind = Kind::Text;
-    f.placeholder = placeholder;
-    f.test = Test::Contains;
-    f.column = column;
-    f.width = width;
-    return f;
-}
-
-// 开始日期 and 结束日期 on a bill date column, both days inclusive.
-QList<ReportFilter> periodBoxes(const QString &column, Start from, Start to)
-{
-    return {dateBox(u"开始日期"_s, u":dateFrom"_s, Test::From, column, from),
-            dateBox(u"结束日期"_s, u":dateTo"_s, Test::To, column, to)};
-}
-
-QString dayText(const QVariant &value)
-{
-    const QDate d = value.toDate();
-    return d.isValid() ? d.toString(u"yyyy-MM-dd"_s) : QString();
-}
-
-QString periodText(const ReportValues &values)
-{
-    return dayText(values.value(u"开始日期"_s)) + u"至"_s + dayText(values.value(u"结束日期"_s));
-}
-
-ReportColumn col(const QString &field, const QString &caption, int width = 90, Total total = Total::None)
-{
-    return ReportColumn{field, caption, width, total};
-}
-
 // A figure of the report whose field name is also a goods field: the user's caption for that
 // goods field must not replace it.
 ReportColumn keptCol(const QString &field, const QString &caption, int width = 90)
@@ -71,22 +25,6 @@ ReportColumn keptCol(const QString &field, const QString &caption, int width = 9
     ReportColumn c{field, caption, width};
     c.keepCaption = true;
     return c;
-}
-
-ReportColumn hiddenCol(const QString &field, const QString &caption, int width = 80)
-{
-    ReportColumn c{field, caption, width};
-    c.hidden = true;
-    return c;
-}
-
-// The period of the lower grid: the boxes of the last search, an empty one without bound.
-QVariantMap detailPeriod(const ReportValues &v)
-{
-    const QDate from = v.value(u"开始日期"_s).toDate();
-    const QDate to = v.value(u"结束日期"_s).toDate();
-    return {{u":detailFrom"_s, DbDate::value(from.isValid() ? from : QDate(1900, 1, 1))},
-            {u":detailTo"_s, DbDate::value(to.isValid() ? to.addDays(1) : QDate(2200, 1, 1))}};
 }
 
 QList<ReportColumn> detailLineColumns(const QString &priceCaption)
@@ -106,13 +44,6 @@ QList<ReportColumn> detailLineColumns(const QString &priceCaption)
 // Rows of sold goods name their goods by these columns.
 const QString GoodsJoin = u") A Left Join GoodsInfo B On (A.GoodsID=B.GoodsID)) "
                           "Left Join GoodsUnit C On (B.GoodsUnitID=C.GoodsUnitID)"_s;
-
-// Percent of a row's share in the total of a column over all rows, when that total is
-// positive (a window sum, so no second pass over the rows is needed).
-QString percentOf(const QString &field)
-{
-    return u"Case When Sum(R.%1) Over () > 0 Then R.%1*100.0/Sum(R.%1) Over () End"_s.arg(field);
-}
 
 // ---- 销售日报 ----------------------------------------------------------------------------
 
@@ -167,34 +98,8 @@ ReportDeclaration saleMonth()
     r.kindName = u"销售月报表"_s;
     r.printTitle = u"销售月报表"_s;
 
-    ReportFilter year;
-    year.caption = u"报表年份"_s;
-    year.kind = Kind::Choice;
-    year.placeholder = u":year"_s;
-    year.start = Start::Initial;
-    year.startValue = [](const QDate &today) { return QVariant(QString::number(today.year())); };
-    year.choices = [](const QSqlDatabase &, const QDate &today) {
-        QList<ReportChoice> years;
-        for (int y = 2006; y <= qMax(2006, today.year()); ++y)
-            years.append({QString::number(y), QString::number(y)});
-        return years;
-    };
-    year.width = 70;
-    ReportFilter month;
-    month.caption = u"报表月份"_s;
-    month.kind = Kind::Choice;
-    month.placeholder = u":month"_s;
-    month.start = Start::Initial;
-    month.startValue = [](const QDate &today) { return QVariant(u"%1"_s.arg(today.month(), 2, 10, QChar(u'0'))); };
-    month.choices = [](const QSqlDatabase &, const QDate &) {
-        QList<ReportChoice> months;
-        for (int m = 1; m <= 12; ++m) {
-            const QString text = u"%1"_s.arg(m, 2, 10, QChar(u'0'));
-            months.append({text, text});
-        }
-        return months;
-    };
-    month.width = 50;
+    const ReportFilter year = yearBox(u"报表年份"_s, u":year"_s, 2006);
+    const ReportFilter month = monthBox(u"报表月份"_s, u":month"_s);
     ReportFilter closing;
     closing.caption = u"结帐日"_s;
     closing.kind = Kind::Choice;
