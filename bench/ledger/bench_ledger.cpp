@@ -259,6 +259,32 @@ void BM_FloorCommit(benchmark::State &state)
     state.counters["moves_per_s"] = benchmark::Counter(moves, benchmark::Counter::kIsRate);
 }
 
+// One statement's round trip through the driver: a kept one-row query.
+void BM_FloorStatement(benchmark::State &state)
+{
+    freshDatabase();
+    int n = 0;
+    for (auto _ : state) {
+        QSqlQuery q = runPrepared(db(), u"Select :x + 1"_s, {{u":x"_s, ++n}});
+        q.next();
+        q.finish();
+    }
+    state.counters["per_s"] = benchmark::Counter(n, benchmark::Counter::kIsRate);
+}
+
+void BM_FloorStatementWrite(benchmark::State &state)
+{
+    freshDatabase();
+    exec(u"Insert Into GoodsStock (GoodsID, StorageID, Amount, AvePrice) Values (1, 1, 0, 0)"_s);
+    Transaction tx(db());
+    int n = 0;
+    for (auto _ : state) {
+        runPrepared(db(), u"Update GoodsStock Set Amount=:a Where GoodsID=1 And StorageID=1"_s, {{u":a"_s, ++n}});
+    }
+    tx.commit();
+    state.counters["per_s"] = benchmark::Counter(n, benchmark::Counter::kIsRate);
+}
+
 // A history growing move by move: one goods and storage, N one-line stock-in bills and N
 // one-line sales, interleaved, each posted in its own transaction as the bill windows do.
 // Reports moves per second, the time per move in each tenth of the run (t1..t10, in
@@ -300,6 +326,10 @@ void BM_InterleavedHistory(benchmark::State &state)
             }
             tx.commit();
         }
+        // The statistics a shop's database has; without them the first postings would race
+        // the autovacuum's analyze of the tables just filled.
+        if (Dialect::isPostgres(db()))
+            exec(u"Analyze StockBill, StockDetail, ShipmentBill, ShipmentDetail"_s);
         std::vector<double> seconds;
         seconds.reserve(moves.size());
         state.ResumeTiming();
@@ -342,6 +372,8 @@ BENCHMARK(BM_FloorStockIn1000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_PostShipment1000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_FloorShipment1000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RebuildBatchBalancesOnePair)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FloorStatement)->Unit(benchmark::kMillisecond)->Iterations(5000)->UseRealTime();
+BENCHMARK(BM_FloorStatementWrite)->Unit(benchmark::kMillisecond)->Iterations(5000)->UseRealTime();
 BENCHMARK(BM_FloorCommit)->Unit(benchmark::kMillisecond)->Iterations(1000)->UseRealTime();
 BENCHMARK(BM_InterleavedHistory)->Arg(1000)->Arg(5000)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_RebuildAllStock)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -129,6 +129,47 @@ void execChange(const QSqlDatabase &db, const QString &sql, const QVariantList &
 }
 } // namespace
 
+namespace {
+// The changes from `from` on that fit one statement (a few thousand values; two inserts
+// into one table go apart, as the statements of one With run in no set order and the keys
+// they are given must keep the order of the list). Returns where the next group starts.
+qsizetype groupEnd(const QList<RowChange> &changes, qsizetype from, qsizetype valuesAlready = 0)
+{
+    constexpr qsizetype MaxValues = 2000;
+    const auto insertTarget = [](const QString &change) {
+        return change.startsWith(QLatin1String("Insert Into "), Qt::CaseInsensitive)
+                   ? change.section(QLatin1Char(' '), 2, 2).section(QLatin1Char('('), 0, 0).toLower()
+                   : QString();
+    };
+    QStringList insertedInto;
+    qsizetype values = valuesAlready;
+    qsizetype to = from;
+    while (to < changes.size()) {
+        const QString target = insertTarget(changes[to].sql);
+        if (to > from && (values + changes[to].values.size() > MaxValues
+                          || (!target.isEmpty() && insertedInto.contains(target))))
+            break;
+        if (!target.isEmpty())
+            insertedInto.append(target);
+        values += changes[to].values.size();
+        ++to;
+    }
+    return to;
+}
+
+// Changes [from, to) as With clauses ("With W0 As (...), W1 As (...)"), their values appended.
+QString withClauses(const QList<RowChange> &changes, qsizetype from, qsizetype to, QVariantList *values)
+{
+    QString sql;
+    for (qsizetype i = from; i < to; ++i) {
+        sql += (i == from ? QLatin1String("With W") : QLatin1String(", W")) + QString::number(i - from)
+               + QLatin1String(" As (") + changes[i].sql + QLatin1Char(')');
+        *values += changes[i].values;
+    }
+    return sql;
+}
+} // namespace
+
 void runChanges(const QSqlDatabase &db, const QList<RowChange> &changes)
 {
     if (db.driverName() != QLatin1String("QPSQL")) {
@@ -136,37 +177,45 @@ void runChanges(const QSqlDatabase &db, const QList<RowChange> &changes)
             execChange(db, change.sql, change.values);
         return;
     }
-    // A few thousand values at most in one statement.
-    constexpr qsizetype MaxValues = 2000;
     for (qsizetype from = 0; from < changes.size();) {
-        QString sql;
+        const qsizetype to = groupEnd(changes, from);
         QVariantList values;
-        QStringList insertedInto;
-        qsizetype to = from;
-        // The statements of one With run in no set order: two inserts into one table go
-        // apart, so the keys they are given keep the order of the list.
-        const auto insertTarget = [](const QString &change) {
-            return change.startsWith(QLatin1String("Insert Into "), Qt::CaseInsensitive)
-                       ? change.section(QLatin1Char(' '), 2, 2).section(QLatin1Char('('), 0, 0).toLower()
-                       : QString();
-        };
-        while (to < changes.size()) {
-            const QString target = insertTarget(changes[to].sql);
-            if (to > from && (values.size() + changes[to].values.size() > MaxValues
-                              || (!target.isEmpty() && insertedInto.contains(target))))
-                break;
-            if (!target.isEmpty())
-                insertedInto.append(target);
-            values += changes[to].values;
-            ++to;
-        }
-        for (qsizetype i = from; i + 1 < to; ++i)
-            sql += (i == from ? QLatin1String("With W") : QLatin1String(", W")) + QString::number(i - from)
-                   + QLatin1String(" As (") + changes[i].sql + QLatin1Char(')');
+        QString sql = withClauses(changes, from, to - 1, &values);
         sql += (to - from > 1 ? QLatin1String(" ") : QLatin1String("")) + changes[to - 1].sql;
+        values += changes[to - 1].values;
         execChange(db, sql, values);
         from = to;
     }
+}
+
+QSqlQuery runChangesAndRead(const QSqlDatabase &db, const QList<RowChange> &changes, const RowChange &read)
+{
+    qsizetype from = 0;
+    QVariantList values;
+    QString sql;
+    if (db.driverName() == QLatin1String("QPSQL")) {
+        // The changes that do not fit go first; the last group travels with the read.
+        while (from < changes.size()) {
+            const qsizetype to = groupEnd(changes, from, read.values.size());
+            if (to == changes.size()) {
+                sql = withClauses(changes, from, to, &values);
+                from = to;
+                break;
+            }
+            runChanges(db, changes.mid(from, to - from));
+            from = to;
+        }
+    } else {
+        runChanges(db, changes);
+    }
+    sql += (sql.isEmpty() ? QString() : QStringLiteral(" ")) + read.sql;
+    values += read.values;
+    const std::shared_ptr<QSqlQuery> query = kept(db, sql, true);
+    for (qsizetype i = 0; i < values.size(); ++i)
+        query->bindValue(int(i), values[i]);
+    if (!query->exec())
+        throw DbError(query->lastError(), sql);
+    return *query;
 }
 
 void forgetPreparedStatements(const QString &connectionName)

@@ -32,6 +32,11 @@ struct RowChange
 // travel together as one statement of data-modifying With clauses, one round trip; SQLite
 // runs in the process and takes them one by one.
 void runChanges(const QSqlDatabase &db, const QList<RowChange> &changes);
+// Runs `changes` as runChanges does and then `read`, a query with '?' placeholders whose
+// rows are read once, front to back, with numeric columns as exact text on PostgreSQL. On
+// PostgreSQL the read travels in the same statement as the changes (the last of them, when
+// they are many), so it must not depend on what they write: it sees the rows as they were.
+QSqlQuery runChangesAndRead(const QSqlDatabase &db, const QList<RowChange> &changes, const RowChange &read);
 // Drops the statements kept for a connection; called before the connection closes.
 void forgetPreparedStatements(const QString &connectionName);
 // Inserts one row and returns the key the database generated for it: PostgreSQL answers

@@ -1,5 +1,6 @@
 #include "client/data/documents/posteddocument.h"
 
+#include "client/data/db/dialect.h"
 #include "client/data/db/refusal.h"
 #include "client/data/db/sqlrun.h"
 
@@ -50,6 +51,31 @@ void claimPosting(const QSqlDatabase &db, const PostedDocument &doc, int id)
 {
     if (runBound(db, flagSql(doc, 1), {{u":id"_s, id}}).numRowsAffected() == 1)
         return;
+    throw Refusal(exists(db, doc, id) ? doc.alreadyPosted : doc.notFound);
+}
+
+bool claimPostingWasWithdrawn(const QSqlDatabase &db, const PostedDocument &doc, int id)
+{
+    if (!Dialect::isPostgres(db)) {
+        // In process a second statement costs next to nothing.
+        const QVariant was = queryScalar(db, u"Select %1 From %2 Where %3=:id"_s.arg(doc.cancelFlag, doc.table, doc.key),
+                                         {{u":id"_s, id}});
+        claimPosting(db, doc, id);
+        return was.toInt() == 1;
+    }
+    // The flag as it was comes from the same statement that claims the document, which
+    // saves a round trip on every posting.
+    QSqlQuery q = runPrepared(db, flagSql(doc, 1).replace(u" Where "_s + doc.key + u"=:id"_s,
+                                                          u" From (Select %1 As K, %2 As Was From %3 Where %1=:id) O "
+                                                          "Where %3.%1=O.K"_s.arg(doc.key, doc.cancelFlag, doc.table))
+                                     + u" Returning O.Was"_s,
+                              {{u":id"_s, id}});
+    if (q.next()) {
+        const bool withdrawn = q.value(0).toInt() == 1;
+        q.finish();
+        return withdrawn;
+    }
+    q.finish();
     throw Refusal(exists(db, doc, id) ? doc.alreadyPosted : doc.notFound);
 }
 

@@ -30,6 +30,9 @@ extern const PostedDocument OpeningStock;
 // throws Refusal (not found / already posted) otherwise. The conditional update is checked
 // by its row count, so of two clients posting at once exactly one succeeds.
 void claimPosting(const QSqlDatabase &db, const PostedDocument &doc, int id);
+// The same for a document that has a cancel flag, answering whether it was set: whether the
+// document had been posted and withdrawn before. One statement on PostgreSQL.
+bool claimPostingWasWithdrawn(const QSqlDatabase &db, const PostedDocument &doc, int id);
 // Clears the posted flag (and sets the cancel flag) only if it is set; Refusal otherwise.
 void claimUnposting(const QSqlDatabase &db, const PostedDocument &doc, int id);
 // The first step of every save, line edit, import and delete of a document: throws Refusal

@@ -9,6 +9,8 @@
 #include "client/data/finance/financesql.h"
 #include "client/data/finance/journal.h"
 
+#include <QSqlRecord>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace Finance {
@@ -28,6 +30,7 @@ struct Side
     int billOperType, regOperType;
     QString billTitle, regTitle;
     QString noDate, noAccount, noMoney, overBalance, gone, regGone, billRegistered, registered, billNoAccount;
+    QString headerExtras;                          // what else a posting reads of the bill's header
 };
 
 const Side Receivables{
@@ -40,7 +43,8 @@ const Side Receivables{
     u"该应收款记录已不存在,可能已被其他用户删除!"_s, u"该收款登记已不存在,可能已被其他用户删除!"_s,
     u"该出库单的应收款已有收款登记,不能取消出库!请先删除收款登记。"_s,
     u"该应收款已有收款登记,不能被删除!请先删除收款登记。"_s,
-    u"该出库单有实收金额,请先选择收款帐户!"_s};
+    u"该出库单有实收金额,请先选择收款帐户!"_s,
+    u", CustomerID, CustomerName, OriginalPrice, ShouldReceive"_s};
 
 const Side Payables{
     u"AccountPayable"_s, u"PayableID"_s, u"ShouldPay"_s, u"RealPay"_s, u"ProviderID"_s,
@@ -52,7 +56,8 @@ const Side Payables{
     u"该应付款记录已不存在,可能已被其他用户删除!"_s, u"该付款登记已不存在,可能已被其他用户删除!"_s,
     u"该入库单的应付款已有付款登记,不能取消入库!请先删除付款登记。"_s,
     u"该应付款已有付款登记,不能被删除!请先删除付款登记。"_s,
-    u"该入库单有实付金额,请先选择付款帐户!"_s};
+    u"该入库单有实付金额,请先选择付款帐户!"_s,
+    {}};
 
 // The most a registration may exceed the outstanding balance by: 0.001, in ten-thousandths.
 constexpr qint64 Tolerance = 10;
@@ -101,55 +106,52 @@ QList<int> linkedEntries(const QSqlDatabase &db, int operType, int priKey)
     return ids;
 }
 
-void createFromBill(const QSqlDatabase &db, const Context &context, const Side &side, int billId)
+// Books the receivable or payable of a posted bill straight from its header and returns the
+// header (the money taken on the spot, its account, the bill's number and manager, and the
+// side's extra columns), or nothing when the bill is not of the kind that books one. Amounts
+// are copied and subtracted in the database, exactly on PostgreSQL and rounded to the stored
+// four decimals on SQLite. The posting's own pending row changes travel with the booking:
+// on PostgreSQL all of it is one statement.
+std::optional<QSqlRecord> createFromBill(const QSqlDatabase &db, const Context &context, const Side &side, int billId,
+                                         const QList<RowChange> &pending)
 {
     Transaction tx(db);
-    QSqlQuery bill = Sql::read(db, u"Select "_s + side.billType + u", "_s + side.billDate + u", "_s + side.billParty + u", "_s
-                                       + side.should + u", "_s + side.real + u", AccountID, Remark, "_s + side.billCode
-                                       + u", Manager From "_s + side.bill + u" Where "_s + side.billKey + u" = :id"_s,
-                               {{u":id"_s, billId}});
-    if (!bill.next() || bill.value(0).toInt() != side.postedType) {
+    const QString ofBill = u" From "_s + side.bill + u" Where "_s + side.billKey + u" = ? And "_s + side.billType + u" = "_s
+                           + QString::number(side.postedType);
+    const QString dateColumn = side.table == Receivables.table ? u"ReceiveDate"_s : u"PayDate"_s;
+    const RowChange book{u"Insert Into "_s + side.table + u" (HappenDate, "_s + dateColumn + u", "_s + side.partyColumn + u", "_s
+                             + side.should + u", "_s + side.real + u", Balance, AccountID, "_s + side.billKey
+                             + u", Remark, BillNo, UserNum, ExamState) Select "_s + side.billDate + u", ?, "_s + side.billParty
+                             + u", Round("_s + side.should + u", 4), Round("_s + side.real + u", 4), Round(Coalesce("_s
+                             + side.should + u", 0) - Coalesce("_s + side.real + u", 0), 4), AccountID, "_s + side.billKey
+                             + u", Remark, "_s + side.billCode + u", ?, 0"_s + ofBill,
+                         {Sql::date(context.today), context.userId, billId}};
+    const RowChange header{u"Select "_s + side.real + u", AccountID, "_s + side.billCode + u", Manager"_s + side.headerExtras + ofBill,
+                           {billId}};
+    QSqlQuery bill = runChangesAndRead(db, pending + QList<RowChange>{book}, header);
+    if (!bill.next()) {
         bill.finish();
         tx.commit();
-        return;
+        return std::nullopt;
     }
-    const std::optional<Money> should = Money::fromVariant(bill.value(3));
-    const std::optional<Money> real = Money::fromVariant(bill.value(4));
-    const int accountId = bill.value(5).toInt();
-    const QString code = bill.value(7).toString();
-    const QString manager = bill.value(8).toString();
-    const QVariantMap values{{u":happen"_s, bill.value(1)},
-                             {u":today"_s, Sql::date(context.today)},
-                             {u":party"_s, bill.value(2)},
-                             {u":should"_s, moneyOrNull(db, should)},
-                             {u":real"_s, moneyOrNull(db, real)},
-                             {u":balance"_s, (should.value_or(Money()) - real.value_or(Money())).toSql(db)},
-                             {u":account"_s, bill.value(5)},
-                             {u":bill"_s, billId},
-                             {u":remark"_s, bill.value(6)},
-                             {u":code"_s, bill.value(7)},
-                             {u":user"_s, context.userId}};
+    const QSqlRecord record = bill.record();
     bill.finish();
-    const bool paid = real && *real > Money();
-    // Money taken on the spot goes into an account; without one the balances could not hold it.
-    if (paid && (accountId <= 0 || queryScalar(db, u"Select Count(*) From Account Where AccountID = :id"_s,
-                                                {{u":id"_s, accountId}}).toInt() == 0))
-        throw Refusal(side.billNoAccount);
-    const QString dateColumn = side.table == Receivables.table ? u"ReceiveDate"_s : u"PayDate"_s;
-    runBound(db, u"Insert Into "_s + side.table + u" (HappenDate, "_s + dateColumn + u", "_s + side.partyColumn + u", "_s
-                     + side.should + u", "_s + side.real + u", Balance, AccountID, "_s + side.billKey
-                     + u", Remark, BillNo, UserNum, ExamState) Values (:happen, :today, :party, :should, :real, :balance, "
-                       ":account, :bill, :remark, :code, :user, 0)"_s,
-             values);
-    if (paid) {
+    const std::optional<Money> real = Money::fromVariant(record.value(0));
+    const int accountId = record.value(1).toInt();
+    if (real && *real > Money()) {
+        // Money taken on the spot goes into an account; without one the balances could not
+        // hold it, and the refusal undoes the booking with the whole posting.
+        if (accountId <= 0 || queryScalar(db, u"Select Count(*) From Account Where AccountID = :id"_s,
+                                          {{u":id"_s, accountId}}).toInt() == 0)
+            throw Refusal(side.billNoAccount);
         FinanceLock::journal(db);
         JournalEntry entry;
         entry.date = context.today;
         entry.type = side.entryType;
         entry.balanceTypeId = GetBalanceTypeID(db, side.category);
-        entry.title = side.billTitle + code;
+        entry.title = side.billTitle + record.value(2).toString();
         entry.money = real;
-        entry.owner = manager;
+        entry.owner = record.value(3).toString();
         entry.operType = side.billOperType;
         entry.priKey = billId;
         entry.accountId = accountId;
@@ -157,6 +159,7 @@ void createFromBill(const QSqlDatabase &db, const Context &context, const Side &
         recalcAfter(db, {{0, accountId, context.today}});
     }
     FinanceNotifier::commit(tx);
+    return record;
 }
 
 QString likePattern(const QString &text)
@@ -408,9 +411,10 @@ void setPayableExamined(const QSqlDatabase &db, const Context &context, int paya
     setExamined(db, context, Payables, payableId, examined);
 }
 
-void CreateShipmentReceivable(const QSqlDatabase &db, const Context &context, int shipmentBillId)
+std::optional<QSqlRecord> CreateShipmentReceivable(const QSqlDatabase &db, const Context &context, int shipmentBillId,
+                                                   const QList<RowChange> &pending)
 {
-    createFromBill(db, context, Receivables, shipmentBillId);
+    return createFromBill(db, context, Receivables, shipmentBillId, pending);
 }
 
 void DeleteShipmentReceivable(const QSqlDatabase &db, const Context &, int shipmentBillId, const QString &shipmentBillCode)
@@ -418,9 +422,9 @@ void DeleteShipmentReceivable(const QSqlDatabase &db, const Context &, int shipm
     deleteFromBill(db, Receivables, shipmentBillId, shipmentBillCode);
 }
 
-void CreateStockBillPayable(const QSqlDatabase &db, const Context &context, int stockBillId)
+void CreateStockBillPayable(const QSqlDatabase &db, const Context &context, int stockBillId, const QList<RowChange> &pending)
 {
-    createFromBill(db, context, Payables, stockBillId);
+    createFromBill(db, context, Payables, stockBillId, pending);
 }
 
 void DeleteStockBillPayable(const QSqlDatabase &db, const Context &, int stockBillId, const QString &stockBillCode)

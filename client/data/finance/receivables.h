@@ -2,9 +2,11 @@
 
 #include "client/data/finance/financecontext.h"
 #include "client/data/finance/money.h"
+#include "client/data/db/sqlrun.h"
 
 #include <QDate>
 #include <QSqlDatabase>
+#include <QSqlRecord>
 #include <QString>
 
 #include <optional>
@@ -19,13 +21,19 @@
 // 应付管理; what a posting books comes under the posting's own right.
 namespace Finance {
 
-// The receivable of a sales shipment and the income received on the spot.
-void CreateShipmentReceivable(const QSqlDatabase &db, const Context &context, int shipmentBillId);
+// The receivable of a sales shipment and the income received on the spot. Returns the
+// header of a sale (CustomerID, CustomerName, OriginalPrice, ShouldReceive among its
+// fields), read in the same statement, and nothing for another kind of shipment.
+// `pending` are row changes the posting has still to write, none of them to the bill's
+// header; they are written first, in the same round trip on PostgreSQL.
+std::optional<QSqlRecord> CreateShipmentReceivable(const QSqlDatabase &db, const Context &context, int shipmentBillId,
+                                                   const QList<RowChange> &pending = {});
 // Removes them again; `shipmentBillCode` finds an old income entry that has no link.
 void DeleteShipmentReceivable(const QSqlDatabase &db, const Context &context, int shipmentBillId,
                               const QString &shipmentBillCode);
-// The payable of a purchase stock-in bill and the payment made on the spot.
-void CreateStockBillPayable(const QSqlDatabase &db, const Context &context, int stockBillId);
+// The payable of a purchase stock-in bill and the payment made on the spot; `pending` as above.
+void CreateStockBillPayable(const QSqlDatabase &db, const Context &context, int stockBillId,
+                            const QList<RowChange> &pending = {});
 void DeleteStockBillPayable(const QSqlDatabase &db, const Context &context, int stockBillId,
                             const QString &stockBillCode);
 

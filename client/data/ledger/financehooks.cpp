@@ -13,9 +13,10 @@ Finance::Context money(const LedgerContext &context)
 }
 }
 
-void CreateStockBillPayable(const QSqlDatabase &db, const LedgerContext &context, int stockBillId)
+void CreateStockBillPayable(const QSqlDatabase &db, const LedgerContext &context, int stockBillId,
+                            const QList<RowChange> &pending)
 {
-    Finance::CreateStockBillPayable(db, money(context), stockBillId);
+    Finance::CreateStockBillPayable(db, money(context), stockBillId, pending);
 }
 
 void DeleteStockBillPayable(const QSqlDatabase &db, const LedgerContext &context, int stockBillId,
@@ -24,20 +25,17 @@ void DeleteStockBillPayable(const QSqlDatabase &db, const LedgerContext &context
     Finance::DeleteStockBillPayable(db, money(context), stockBillId, stockBillCode);
 }
 
-void CreateShipmentReceivable(const QSqlDatabase &db, const LedgerContext &context, int shipmentBillId)
+void CreateShipmentReceivableAndScore(const QSqlDatabase &db, const LedgerContext &context, int shipmentBillId,
+                                      const QList<RowChange> &pending)
 {
-    Finance::CreateShipmentReceivable(db, money(context), shipmentBillId);
+    if (const auto sale = Finance::CreateShipmentReceivable(db, money(context), shipmentBillId, pending))
+        Points::PostShipmentScore(db, money(context), shipmentBillId, *sale);
 }
 
 void DeleteShipmentReceivable(const QSqlDatabase &db, const LedgerContext &context, int shipmentBillId,
                               const QString &shipmentBillCode)
 {
     Finance::DeleteShipmentReceivable(db, money(context), shipmentBillId, shipmentBillCode);
-}
-
-void PostShipmentScore(const QSqlDatabase &db, const LedgerContext &context, int shipmentBillId)
-{
-    Points::PostShipmentScore(db, money(context), shipmentBillId);
 }
 
 void RecalcMemberScore(const QSqlDatabase &db, const LedgerContext &, int customerId)

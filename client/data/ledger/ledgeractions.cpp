@@ -64,31 +64,15 @@ const auto ShipmentPairs = u"Select GoodsID, StorageID From ShipmentDetail Where
 const auto MoveGoods = u"Select Distinct GoodsID From GoodsMoveDetail Where MoveID=:id"_s;
 const auto CheckGoods = u"Select Distinct GoodsID From StockCheckDetail Where CheckID=:id"_s;
 
-// The document's posted and withdrawn flags, read once after its goods are locked, so no
-// posting of the same goods can change them meanwhile. Refuses a missing or posted one.
-bool wasWithdrawn(const QSqlDatabase &db, const PostedDocument &doc, int id)
-{
-    QSqlQuery q = runPrepared(db, u"Select %1, %2 From %3 Where %4=:id"_s.arg(doc.flag, doc.cancelFlag, doc.table, doc.key),
-                             {{u":id"_s, id}});
-    if (!q.next())
-        throw Refusal(doc.notFound);
-    const bool posted = q.value(0).toInt() == 1;
-    const bool withdrawn = q.value(1).toInt() == 1;
-    while (q.next()) {}
-    if (posted)
-        throw Refusal(doc.alreadyPosted);
-    return withdrawn;
-}
-
 } // namespace
 
 void postStockBill(const QSqlDatabase &db, const LedgerContext &context, int stockBillId)
 {
     Transaction tx(db);
     lockGoods(db, StockBillGoods, stockBillId);
-    // A bill posted before and withdrawn is rebuilt.
-    const bool withdrawn = wasWithdrawn(db, PostedDocuments::StockBill, stockBillId);
-    claimPosting(db, PostedDocuments::StockBill, stockBillId);
+    // A bill posted before and withdrawn is rebuilt. The flags are read after the goods
+    // are locked, so no posting of the same goods can change them meanwhile.
+    const bool withdrawn = claimPostingWasWithdrawn(db, PostedDocuments::StockBill, stockBillId);
     QString error;
     if (!Ledger::PostStockBill(db, context, stockBillId, &error))
         throw DbError(u"入库失败,库存没有改变: "_s + error);
@@ -125,8 +109,7 @@ void postShipment(const QSqlDatabase &db, const LedgerContext &context, int ship
     Transaction tx(db);
     lockGoods(db, ShipmentGoods, shipmentBillId);
     // A bill withdrawn before is not taken again line by line: its goods are rebuilt.
-    const bool withdrawn = wasWithdrawn(db, PostedDocuments::Shipment, shipmentBillId);
-    claimPosting(db, PostedDocuments::Shipment, shipmentBillId);
+    const bool withdrawn = claimPostingWasWithdrawn(db, PostedDocuments::Shipment, shipmentBillId);
     if (withdrawn) {
         Ledger::RebuildStockForShipmentBill(db, context, shipmentBillId);
     } else {

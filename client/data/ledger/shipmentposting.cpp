@@ -62,9 +62,7 @@ bool PostShipmentBill(const QSqlDatabase &db, const LedgerContext &context, int 
                                 {balance, goodsId, it.key()}});
             }
         }
-        runChanges(db, changes);
-        LedgerHooks::CreateShipmentReceivable(db, context, shipmentBillId);
-        LedgerHooks::PostShipmentScore(db, context, shipmentBillId);
+        LedgerHooks::CreateShipmentReceivableAndScore(db, context, shipmentBillId, changes);
         tx.commit();
         return true;
     } catch (const DbError &e) {
@@ -79,8 +77,7 @@ void RebuildStockForShipmentBill(const QSqlDatabase &db, const LedgerContext &co
     Transaction tx(db);
     recomputeAndRebuild(db, context, linePairs(db, u"Select GoodsID, StorageID From ShipmentDetail Where ShipmentBillID=:id "
                                     "Order By DetailID"_s, shipmentBillId));
-    LedgerHooks::CreateShipmentReceivable(db, context, shipmentBillId);
-    LedgerHooks::PostShipmentScore(db, context, shipmentBillId);
+    LedgerHooks::CreateShipmentReceivableAndScore(db, context, shipmentBillId);
     tx.commit();
 }
 

@@ -24,10 +24,19 @@ bool PostStockBill(const QSqlDatabase &db, const LedgerContext &context, int sto
         struct Line { int detailId; int goodsId; int storageId; bool goodsNull; double amount; QVariant price, produced, validUntil; };
         QList<Line> rows;
         QList<int> goods;
-        QSqlQuery lines = runPrepared(db, u"Select DetailID, GoodsID, StorageID, Amount, UnitPrice, ProduceDate, "
-                                           "PeriodOfValidity From StockDetail Where StockBillID=:id Order By DetailID"_s,
-                                      {{u":id"_s, stockBillId}});
+        // Posting again never duplicates the bill's batches (copies made by moves stay). A bill
+        // that is not posted has none, so whether it has is read with the lines and the delete
+        // runs only then, which saves a round trip on almost every posting.
+        QSqlQuery lines = runPrepared(db, u"Select D.DetailID, D.GoodsID, D.StorageID, D.Amount, D.UnitPrice, D.ProduceDate, "
+                                           "D.PeriodOfValidity, S.Stale From (Select Exists(Select 1 From GoodsStockDetail "
+                                           "Where (SubDetailID Is Null) And StockBillID=:bill) As Stale) S Left Join StockDetail D "
+                                           "On (D.StockBillID=:id) Order By D.DetailID"_s,
+                                      {{u":id"_s, stockBillId}, {u":bill"_s, stockBillId}});
+        bool stale = false;
         while (lines.next()) {
+            stale = lines.value(7).toBool();
+            if (lines.isNull(0))
+                continue;   // a bill without lines
             rows.append({lines.value(0).toInt(), lines.value(1).toInt(),
                          lines.value(2).toInt(),   // no storage reads as 0
                          lines.isNull(1),
@@ -39,9 +48,9 @@ bool PostStockBill(const QSqlDatabase &db, const LedgerContext &context, int sto
                 goods.append(rows.last().goodsId);
         }
         LedgerLock::goods(db, goods);
-        // Posting again never duplicates the bill's batches; copies made by moves stay.
-        runPrepared(db, u"Delete From GoodsStockDetail Where (SubDetailID Is Null) And StockBillID=:id"_s,
-                    {{u":id"_s, stockBillId}});
+        if (stale)
+            runPrepared(db, u"Delete From GoodsStockDetail Where (SubDetailID Is Null) And StockBillID=:id"_s,
+                        {{u":id"_s, stockBillId}});
 
         // The pairs of the lines that name goods, read once each after the delete above.
         QList<ReceiptBook::Pair> pairs;
@@ -70,9 +79,9 @@ bool PostStockBill(const QSqlDatabase &db, const LedgerContext &context, int sto
         QList<const Batch *> inOrder;
         for (const Batch &batch : std::as_const(batches))
             inOrder.append(&batch);
-        runChanges(db, book.changes() + Io::batchInserts(inOrder));
+        // The payable is booked in the same round trip as the stock's rows.
+        LedgerHooks::CreateStockBillPayable(db, context, stockBillId, book.changes() + Io::batchInserts(inOrder));
         book.keepUnread(db);
-        LedgerHooks::CreateStockBillPayable(db, context, stockBillId);
         tx.commit();
         return true;
     } catch (const DbError &e) {

@@ -106,24 +106,18 @@ void RecalcMemberScore(const QSqlDatabase &db, int customerId)
     commitPoints(tx);
 }
 
-void PostShipmentScore(const QSqlDatabase &db, const Finance::Context &, int shipmentBillId)
+void PostShipmentScore(const QSqlDatabase &db, const Finance::Context &, int shipmentBillId, const QSqlRecord &sale)
 {
     Transaction tx(db);
-    // Only a sale earns points: the party of a department's bill is a department, whose
-    // number may well be a member's, and returns and loans earn nothing.
-    QSqlQuery bill = Finance::Sql::read(db, u"Select CustomerID, CustomerName, OriginalPrice, ShouldReceive From ShipmentBill "
-                                             "Where ShipmentBillID = :id And ShipmentTypeID = 2"_s, {{u":id"_s, shipmentBillId}});
-    if (!bill.next()) {
-        tx.commit();
-        return;
-    }
-    int customerId = bill.value(0).toInt();
-    const bool noCustomer = bill.isNull(0);
-    const bool noName = bill.isNull(1);
-    const QString customerName = bill.value(1).toString();
-    const double originalPrice = bill.value(2).toDouble();
-    const double shouldReceive = bill.value(3).toDouble();
-    bill.finish();
+    // Only a sale earns points (the caller passes the header of a sale only): the party of a
+    // department's bill is a department, whose number may well be a member's, and returns
+    // and loans earn nothing.
+    int customerId = sale.value(u"CustomerID"_s).toInt();
+    const bool noCustomer = sale.isNull(u"CustomerID"_s);
+    const bool noName = sale.isNull(u"CustomerName"_s);
+    const QString customerName = sale.value(u"CustomerName"_s).toString();
+    const double originalPrice = sale.value(u"OriginalPrice"_s).toDouble();
+    const double shouldReceive = sale.value(u"ShouldReceive"_s).toDouble();
     // A customer typed by name is linked to the contact of that name; a bill without a
     // name has none to look for (a comparison with Null matches no row).
     if (noCustomer && !noName) {

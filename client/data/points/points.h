@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QList>
 #include <QSqlDatabase>
+#include <QSqlRecord>
 #include <QString>
 
 #include <optional>
@@ -27,7 +28,9 @@ enum ChangeType {
 // IncomeScore, PayoutScore and ScoreSum of the customer's member row from the history.
 void RecalcMemberScore(const QSqlDatabase &db, int customerId);
 // The points a posted sale earns with its point goods (they replace the bill's earlier ones).
-void PostShipmentScore(const QSqlDatabase &db, const Finance::Context &context, int shipmentBillId);
+// `sale` is the bill's header as the posting read it: CustomerID, CustomerName,
+// OriginalPrice and ShouldReceive.
+void PostShipmentScore(const QSqlDatabase &db, const Finance::Context &context, int shipmentBillId, const QSqlRecord &sale);
 
 struct MemberRecord
 {
