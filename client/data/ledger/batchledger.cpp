@@ -227,6 +227,16 @@ std::optional<Cost> takeForRebuild(BatchLedger &ledger, int goodsId, int storage
                                    const QDate &today)
 {
     PairBatches &p = ledger.pair(goodsId, storageId);
+    // Rows that received and hold nothing (placeholders a repair has reset) make the pair as
+    // good as empty: the shortfall goes to the last of them and the cost is left alone, as
+    // the repair that made the placeholder did, so a second repair writes what the first did.
+    // Placeholders are undated and come first, so the look stops at once in a stocked pair.
+    if (quantity > 0.0 && !p.rows.empty()
+        && std::all_of(p.rows.cbegin(), p.rows.cend(), [](const Batch *b) { return b->amount == 0.0 && b->retain == 0.0; })) {
+        p.rows.back()->retain = toDouble(-fromDouble(quantity));
+        p.firstLive = std::min(p.firstLive, qsizetype(p.rows.size()) - 1);
+        return std::nullopt;
+    }
     if (quantity > 0.0 && p.rows.empty()) {
         Batch placeholder;
         placeholder.goodsId = goodsId;

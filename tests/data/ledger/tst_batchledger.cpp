@@ -65,6 +65,8 @@ void TestBatchLedger::rebuildWalk_data()
     QTest::newRow("older shortfall charged at its negative quantity") << QList<QList<double>>{{3, -3, 10, 1}, {10, 10, 12, 2}}
                                                                       << 5.0 << QList<double>{0, 2} << 13.2;
     QTest::newRow("empty pair: placeholder, cost left alone") << QList<QList<double>>{} << 4.0 << QList<double>{-4} << -1.0;
+    QTest::newRow("reset placeholders: as good as empty") << QList<QList<double>>{{0, 0, 0, -1}, {0, 0, 0, -1}} << 4.0
+                                                          << QList<double>{0, -4} << -1.0;
     QTest::newRow("empty pair, nothing to take") << QList<QList<double>>{} << -2.0 << QList<double>{} << 0.0;
     QTest::newRow("undated rows come first") << QList<QList<double>>{{10, 10, 12, 1}, {0, -4, 0, -1}} << 6.0
                                              << QList<double>{0, 0} << 20.0;

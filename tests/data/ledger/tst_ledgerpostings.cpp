@@ -58,6 +58,7 @@ private Q_SLOTS:
     void rebuildReappliesDocuments();
     void rebuildHonoursBatchNumbers();
     void goodsMoveAndItsCancellation();
+    void repairAfterCancelledMoveChangesNothing();
     void stockCheckCountsAndRebuildKeepsCount();
     void openingStockAndItsCancellation();
     void recomputeStockTotals_data();
@@ -313,6 +314,30 @@ void TestLedgerPostings::goodsMoveAndItsCancellation()
     QCOMPARE(retains(1, m_s1), (QList<double>{7}));          // 10 less the sale
     QCOMPARE(batches(1, m_s2).size(), 1);
     QCOMPARE(queryScalar(db(), u"Select IsExec From GoodsMove"_s).toInt(), 0);
+}
+
+// The moved stock was sold, then the move cancelled: the destination is left with nothing
+// to cost the sale from. The cancellation's repair leaves the sale's cost alone, and later
+// full repairs must agree with it rather than turn it into 0.
+void TestLedgerPostings::repairAfterCancelledMoveChangesNothing()
+{
+    const int bill = stockBill({{1, m_s1, 5, 6}});
+    LedgerActions::postStockBill(db(), context(), bill);
+    const int move = goodsMove(m_s1, m_s2, {{batches(1, m_s1).first().detailId, 5}});
+    LedgerActions::executeGoodsMove(db(), context(), move);
+    const int sale = shipment({{1, m_s2, 3}});
+    LedgerActions::postShipment(db(), context(), sale);
+    const int line = lineIds(u"ShipmentDetail"_s, u"ShipmentBillID"_s, sale).first();
+    QCLOSE(price2(line).toDouble(), 6.0);
+
+    LedgerActions::cancelGoodsMove(db(), context(), move);
+    QCOMPARE(retains(1, m_s2), (QList<double>{-3}));         // the shortfall's placeholder
+    QCLOSE(price2(line).toDouble(), 6.0);
+    const QString cancelled = dumpLedger();
+    LedgerActions::rebuildAll(db(), context());
+    QCOMPARE(dumpLedger(), cancelled);
+    LedgerActions::rebuildAll(db(), context());
+    QCOMPARE(dumpLedger(), cancelled);
 }
 
 void TestLedgerPostings::stockCheckCountsAndRebuildKeepsCount()
