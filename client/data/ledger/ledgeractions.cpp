@@ -57,9 +57,9 @@ void lockGoods(const QSqlDatabase &db, const QString &sql, int id)
     LedgerLock::goodsOfDocument(db, sql, id);
 }
 
-const auto StockBillGoods = u"Select Distinct GoodsID From StockDetail Where StockBillID=:id"_s;
+const auto StockBillGoods = LedgerLock::stockBillGoods();
 const auto StockBillPairs = u"Select GoodsID, StorageID From StockDetail Where StockBillID=:id Order By DetailID"_s;
-const auto ShipmentGoods = u"Select Distinct GoodsID From ShipmentDetail Where ShipmentBillID=:id"_s;
+const auto ShipmentGoods = LedgerLock::shipmentGoods();
 const auto ShipmentPairs = u"Select GoodsID, StorageID From ShipmentDetail Where ShipmentBillID=:id Order By DetailID"_s;
 const auto MoveGoods = u"Select Distinct GoodsID From GoodsMoveDetail Where MoveID=:id"_s;
 const auto CheckGoods = u"Select Distinct GoodsID From StockCheckDetail Where CheckID=:id"_s;

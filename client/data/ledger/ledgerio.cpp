@@ -200,27 +200,38 @@ void loadBatches(const QSqlDatabase &db, BatchLedger &ledger, Scope scope)
     readBatches(query, ledger);
 }
 
-QHash<int, QList<double>> loadOpenBatchesOfGoods(const QSqlDatabase &db, BatchLedger &ledger, int goodsId)
+ShipmentStock loadShipmentWithOpenBatches(const QSqlDatabase &db, BatchLedger &ledger, int shipmentBillId)
 {
-    // 0: the open batches, 1: the GoodsStock rows (storage and amount).
+    // 0: the open batches, 1: the GoodsStock rows, 2: the lines.
     QSqlQuery query = runPrepared(
         db,
         u"Select 0 As K, A.DetailID, A.GoodsID, A.StorageID, A.Amount, A.RetainAmount, A.Price, A.StockBillID, A.MoveID, "
-        "A.BatchNo, A.AddDate From GoodsStockDetail A Where A.GoodsID=:g0 And A.RetainAmount<>0 "
+        "A.BatchNo, A.AddDate From GoodsStockDetail A Where A.GoodsID In (Select GoodsID From ShipmentDetail "
+        "Where ShipmentBillID=:b0) And A.RetainAmount<>0 "
         "Union All Select 1, Null, S.GoodsID, S.StorageID, S.Amount, Null, Null, Null, Null, Null, Null From GoodsStock S "
-        "Where S.GoodsID=:g1 And S.StorageID Is Not Null Order By 1, 2"_s,
-        {{u":g0"_s, goodsId}, {u":g1"_s, goodsId}});
-    QHash<int, QList<double>> stockRows;
+        "Where S.GoodsID In (Select GoodsID From ShipmentDetail Where ShipmentBillID=:b1) And S.StorageID Is Not Null "
+        "Union All Select 2, D.DetailID, D.GoodsID, D.StorageID, D.Amount, Null, Null, Null, Null, Null, Null "
+        "From ShipmentDetail D Where D.ShipmentBillID=:b2 Order By 1, 2"_s,
+        {{u":b0"_s, shipmentBillId}, {u":b1"_s, shipmentBillId}, {u":b2"_s, shipmentBillId}});
+    ShipmentStock stock;
     while (query.next()) {
-        if (query.value(0).toInt() == 1) {
-            stockRows[query.value(3).toInt()].append(number(query.value(4)));
-            continue;
+        switch (query.value(0).toInt()) {
+        case 0: {
+            Batch b;
+            if (readBatch(query, 1, b))
+                ledger.addStored(b);
+            break;
         }
-        Batch b;
-        if (readBatch(query, 1, b))
-            ledger.addStored(b);
+        case 1:
+            stock.stockRows[query.value(2).toInt()][query.value(3).toInt()].append(number(query.value(4)));
+            break;
+        default:
+            // A line without goods or storage reads as 0, as it always has.
+            stock.lines.append({query.value(1).toInt(), query.value(2).toInt(), query.value(3).toInt(), number(query.value(4))});
+            break;
+        }
     }
-    return stockRows;
+    return stock;
 }
 
 namespace {

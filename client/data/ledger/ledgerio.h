@@ -31,10 +31,16 @@ struct Scope
 
 // Batches of the goods in scope, all storages (a pair's rebuild may reach another storage).
 void loadBatches(const QSqlDatabase &db, BatchLedger &ledger, Scope scope);
-// The batches of the goods that hold or owe stock, every storage, and the amounts its
-// GoodsStock rows show, by storage: what a stock-out needs, in one statement through the
-// index of the open rows.
-QHash<int, QList<double>> loadOpenBatchesOfGoods(const QSqlDatabase &db, BatchLedger &ledger, int goodsId);
+// A shipment's lines, in order, with the batches of their goods that hold or owe stock (every
+// storage) and the amounts the goods' GoodsStock rows show, by storage: what posting it
+// needs, in one statement through the index of the open rows. Read with the goods locked.
+struct ShipmentLine { int detailId; int goodsId; int storageId; double amount; };
+struct ShipmentStock
+{
+    QList<ShipmentLine> lines;
+    QHash<int, QHash<int, QList<double>>> stockRows;   // goods -> storage -> amounts shown
+};
+ShipmentStock loadShipmentWithOpenBatches(const QSqlDatabase &db, BatchLedger &ledger, int shipmentBillId);
 
 // What a pair has received: the quantity and value of its batches that received something.
 struct Received

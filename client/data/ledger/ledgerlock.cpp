@@ -27,6 +27,7 @@ struct Held
     bool everything = false;
     bool shared = false;
     QSet<int> goods;
+    QSet<QPair<QString, int>> documents;   // whose goods goodsOfDocument locked
 };
 
 Held &held(const QSqlDatabase &db)
@@ -74,7 +75,7 @@ void goodsOfDocument(const QSqlDatabase &db, const QString &goodsSql, int id)
     if (!Dialect::isPostgres(db))
         return;
     Held &h = held(db);
-    if (h.everything)
+    if (h.everything || h.documents.contains({goodsSql, id}))
         return;
     // The locks are taken row by row as the sorted goods come out of the subquery, so in
     // ascending order; a lock already held is taken again, which is harmless.
@@ -86,6 +87,17 @@ void goodsOfDocument(const QSqlDatabase &db, const QString &goodsSql, int id)
         h.shared = true;
         h.goods.insert(q.value(0).toInt());
     }
+    h.documents.insert({goodsSql, id});
+}
+
+QString stockBillGoods()
+{
+    return u"Select Distinct GoodsID From StockDetail Where StockBillID=:id"_s;
+}
+
+QString shipmentGoods()
+{
+    return u"Select Distinct GoodsID From ShipmentDetail Where ShipmentBillID=:id"_s;
 }
 
 void everything(const QSqlDatabase &db)

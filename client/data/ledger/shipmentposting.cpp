@@ -22,29 +22,19 @@ bool PostShipmentBill(const QSqlDatabase &db, const LedgerContext &context, int 
 {
     try {
         Transaction tx(db);
-        QSqlQuery lines = runPrepared(db, u"Select DetailID, GoodsID, StorageID, Amount From ShipmentDetail "
-                                          "Where ShipmentBillID=:id Order By DetailID"_s,
-                                     {{u":id"_s, shipmentBillId}});
-        struct Line { int detailId; int goodsId; int storageId; double amount; };
-        QList<Line> rows;
+        // The goods are locked before anything of them is read (the posting action has locked
+        // them already, which makes this free); the lines, their goods' open batches and
+        // GoodsStock rows then come in one statement.
+        LedgerLock::goodsOfDocument(db, LedgerLock::shipmentGoods(), shipmentBillId);
+        BatchLedger ledger;
+        const Io::ShipmentStock stock = Io::loadShipmentWithOpenBatches(db, ledger, shipmentBillId);
         QList<int> goods;
-        while (lines.next()) {
-            rows.append({lines.value(0).toInt(), lines.value(1).toInt(), lines.value(2).toInt(),
-                         Io::number(lines.value(3))});
-            goods.append(rows.last().goodsId);
-        }
-        LedgerLock::goods(db, goods);
-
-        // The walk needs only the batches that hold or owe stock; the other storages' open
-        // batches give their balances, read in the same statement as the GoodsStock rows.
+        for (const Io::ShipmentLine &line : stock.lines)
+            goods.append(line.goodsId);
         std::sort(goods.begin(), goods.end());
         goods.erase(std::unique(goods.begin(), goods.end()), goods.end());
-        BatchLedger ledger;
-        QHash<int, QHash<int, QList<double>>> stockRows;   // goods -> storage -> amounts shown
-        for (int goodsId : goods)
-            stockRows.insert(goodsId, Io::loadOpenBatchesOfGoods(db, ledger, goodsId));
         QList<QPair<int, Cost>> costs;
-        for (const Line &line : rows) {
+        for (const Io::ShipmentLine &line : stock.lines) {
             // Stock never blocks a stock-out: a shortfall is booked as a negative balance.
             costs.append({line.detailId, takeForPosting(ledger, line.goodsId, line.storageId, line.amount)});
         }
@@ -53,7 +43,7 @@ bool PostShipmentBill(const QSqlDatabase &db, const LedgerContext &context, int 
         // Every GoodsStock row of the goods shows what its storage's batches hold now; a
         // row that shows it already is left alone.
         for (int goodsId : goods) {
-            const QHash<int, QList<double>> &rowsOfGoods = stockRows[goodsId];
+            const QHash<int, QList<double>> rowsOfGoods = stock.stockRows.value(goodsId);
             for (auto it = rowsOfGoods.cbegin(); it != rowsOfGoods.cend(); ++it) {
                 const double balance = ledger.pairBalance(goodsId, it.key());
                 if (std::all_of(it->cbegin(), it->cend(), [balance](double shown) { return shown == balance; }))
