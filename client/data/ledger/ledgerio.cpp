@@ -120,12 +120,15 @@ void execPrepared(QSqlQuery &query)
 }
 
 // Sets one column of many rows by key. PostgreSQL gets a few hundred rows per statement,
-// since there every statement is a round trip; SQLite runs in the process.
+// since there every statement is a round trip; SQLite runs in the process. A few rows go
+// one statement each (they travel together anyway): a join with a short list of values is
+// planned from the table's statistics, and stale ones can make it read the whole table.
 QList<RowChange> updatesByKey(const QSqlDatabase &db, const QString &table, const QString &column, const QString &key,
                               const QString &pgType, const QList<QPair<int, QVariant>> &values)
 {
     QList<RowChange> changes;
-    if (!Dialect::isPostgres(db)) {
+    constexpr qsizetype OneByOne = 16;
+    if (!Dialect::isPostgres(db) || values.size() <= OneByOne) {
         const QString sql = u"Update "_s + table + u" Set "_s + column + u"=? Where "_s + key + u"=?"_s;
         for (const auto &[k, v] : values)
             changes.append({sql, {v, k}});
@@ -305,6 +308,41 @@ Received receivedOfPair(const QSqlDatabase &db, int goodsId, int storageId)
     return r;
 }
 
+namespace {
+// One row of a receipt read: 0 the kept totals row, 1 a batch added since, 2 a GoodsStock
+// row; `at` is where its columns (key, quantity, value, has-value, amount, price) start.
+void addReceiptRow(PairReceipt &p, const QSqlQuery &query, int kind, int at)
+{
+    Received &r = p.received;
+    switch (kind) {
+    case 0:
+        p.kept = true;
+        p.lastKept = query.value(at).toInt();
+        p.newest = std::max(p.newest, p.lastKept);
+        r.quantity = intFromText(query.value(at + 1).toString());
+        r.value = intFromText(query.value(at + 2).toString());
+        r.hasValue = query.value(at + 3).toInt() != 0;
+        break;
+    case 1: {
+        ++p.added;
+        p.newest = std::max(p.newest, query.value(at).toInt());
+        const Exact::Int amount = Exact::fromDouble(number(query.value(at + 4)));
+        if (amount == 0)
+            break;
+        r.quantity += amount;
+        if (!query.isNull(at + 5)) {
+            r.value += amount * Exact::fromDouble(query.value(at + 5).toDouble());
+            r.hasValue = true;
+        }
+        break;
+    }
+    default:
+        p.stockRows.append({number(query.value(at + 4)), query.isNull(at + 5) ? QVariant() : QVariant(query.value(at + 5).toDouble())});
+        break;
+    }
+}
+} // namespace
+
 PairReceipt loadPairReceipt(const QSqlDatabase &db, int goodsId, int storageId)
 {
     // 0: the kept totals row, 1: each batch added since (all of them without one), 2: the
@@ -322,36 +360,56 @@ PairReceipt loadPairReceipt(const QSqlDatabase &db, int goodsId, int storageId)
         {{u":g0"_s, goodsId}, {u":s0"_s, storageId}, {u":g1"_s, goodsId}, {u":s1"_s, storageId},
          {u":g2"_s, goodsId}, {u":s2"_s, storageId}, {u":g3"_s, goodsId}, {u":s3"_s, storageId}});
     PairReceipt p;
-    Received &r = p.received;
+    while (query.next())
+        addReceiptRow(p, query, query.value(0).toInt(), 1);
+    return p;
+}
+
+StockBillReceipts loadStockBillWithReceipts(const QSqlDatabase &db, int stockBillId)
+{
+    // The pairs the lines name, each once; the receipt rows of loadPairReceipt for all of
+    // them (0, 1, 2), the lines (3) and whether the bill has batches already (4).
+    const QString pairs = u"(Select Distinct GoodsID, StorageID From StockDetail Where StockBillID=%1 "
+                          "And GoodsID Is Not Null) P"_s;
+    QSqlQuery query = runPrepared(
+        db,
+        // The lines come first: PostgreSQL gives each column the type of its first typed value.
+        u"Select 3 As K, L.GoodsID, L.StorageID, L.DetailID, Null, Null, Null, L.Amount, L.UnitPrice, L.ProduceDate, "
+        "L.PeriodOfValidity From StockDetail L Where L.StockBillID=:b3 "
+        "Union All Select 0, R.GoodsID, R.StorageID, R.LastDetailID, R.Quantity, R.Value, R.HasValue, Null, "
+        "Null, Null, Null From "_s + pairs.arg(u":b0"_s)
+            + u" Inner Join GoodsStockReceived R On (R.GoodsID=P.GoodsID And R.StorageID=P.StorageID) "
+              "Union All Select 1, D.GoodsID, D.StorageID, D.DetailID, Null, Null, Null, D.Amount, D.Price, Null, Null From ("_s
+            + pairs.arg(u":b1"_s)
+            + u" Left Join GoodsStockReceived R On (R.GoodsID=P.GoodsID And R.StorageID=P.StorageID)) Inner Join "
+              "GoodsStockDetail D On (D.GoodsID=P.GoodsID And D.StorageID=P.StorageID And D.DetailID>Coalesce(R.LastDetailID, 0)) "
+              "Union All Select 2, A.GoodsID, A.StorageID, Null, Null, Null, Null, A.Amount, A.AvePrice, Null, Null From "_s
+            + pairs.arg(u":b2"_s)
+            + u" Inner Join GoodsStock A On (A.GoodsID=P.GoodsID And A.StorageID=P.StorageID) "
+              "Union All Select 4, Null, Null, Count(*), Null, Null, Null, Null, Null, Null, Null From GoodsStockDetail G "
+              "Where (G.SubDetailID Is Null) And G.StockBillID=:b4 "
+              "Order By 1, 4"_s,
+        {{u":b0"_s, stockBillId}, {u":b1"_s, stockBillId}, {u":b2"_s, stockBillId}, {u":b3"_s, stockBillId},
+         {u":b4"_s, stockBillId}});
+    StockBillReceipts bill;
     while (query.next()) {
-        switch (query.value(0).toInt()) {
-        case 0:
-            p.kept = true;
-            p.lastKept = query.value(1).toInt();
-            p.newest = std::max(p.newest, p.lastKept);
-            r.quantity = intFromText(query.value(2).toString());
-            r.value = intFromText(query.value(3).toString());
-            r.hasValue = query.value(4).toInt() != 0;
-            break;
-        case 1: {
-            ++p.added;
-            p.newest = std::max(p.newest, query.value(1).toInt());
-            const Exact::Int amount = Exact::fromDouble(number(query.value(5)));
-            if (amount == 0)
-                break;
-            r.quantity += amount;
-            if (!query.isNull(6)) {
-                r.value += amount * Exact::fromDouble(query.value(6).toDouble());
-                r.hasValue = true;
-            }
-            break;
-        }
-        default:
-            p.stockRows.append({number(query.value(5)), query.isNull(6) ? QVariant() : QVariant(query.value(6).toDouble())});
-            break;
+        const int kind = query.value(0).toInt();
+        if (kind == 4) {
+            bill.stale = query.value(3).toInt() > 0;
+        } else if (kind == 3) {
+            bill.lines.append({query.value(3).toInt(), query.value(1).toInt(),
+                               query.value(2).toInt(),   // no storage reads as 0
+                               query.isNull(1), number(query.value(7)),
+                               query.isNull(8) ? QVariant() : QVariant(Exact::money(query.value(8).toDouble())),
+                               query.isNull(9) ? dateValue({}) : query.value(9),
+                               query.isNull(10) ? dateValue({}) : query.value(10)});
+            if (!query.isNull(1))
+                bill.receipts[{query.value(1).toInt(), query.value(2).toInt()}];   // a pair with nothing yet
+        } else {
+            addReceiptRow(bill.receipts[{query.value(1).toInt(), query.value(2).toInt()}], query, kind, 3);
         }
     }
-    return p;
+    return bill;
 }
 
 std::optional<RowChange> keepReceived(int goodsId, int storageId, const PairReceipt &receipt)

@@ -66,6 +66,21 @@ struct PairReceipt
     QList<StockRow> stockRows;
 };
 PairReceipt loadPairReceipt(const QSqlDatabase &db, int goodsId, int storageId);
+// A stock-in bill's lines, in order, with the receipt of every pair they name (goods and
+// storage given), in one statement, and whether the bill has batches of its own already
+// (`stale`: then they are to be deleted and the receipts read again). Read with the goods locked.
+struct StockBillLine
+{
+    int detailId = 0; int goodsId = 0; int storageId = 0; bool goodsNull = false; double amount = 0.0;
+    QVariant price, produced, validUntil;
+};
+struct StockBillReceipts
+{
+    QList<StockBillLine> lines;
+    QHash<QPair<int, int>, PairReceipt> receipts;
+    bool stale = false;
+};
+StockBillReceipts loadStockBillWithReceipts(const QSqlDatabase &db, int stockBillId);
 // The write that keeps the pair's received totals as read (up to receipt.newest), once
 // enough batches were read beyond the kept row; the batches stored after it are added by
 // the next read.

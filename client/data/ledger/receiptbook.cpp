@@ -9,17 +9,26 @@ namespace Ledger {
 
 void ReceiptBook::load(const QSqlDatabase &db, const QList<Pair> &pairs)
 {
-    for (const Pair &pair : pairs) {
-        if (m_read.contains(pair))
-            continue;
-        Io::PairReceipt receipt = Io::loadPairReceipt(db, pair.first, pair.second);
-        // The pair's first row is the one that counts.
-        if (!receipt.stockRows.isEmpty() && !m_rows.contains(pair))
-            m_rows.insert(pair, {receipt.stockRows.first().amount, receipt.stockRows.first().avePrice, {}, false, false});
-        receipt.stockRows.clear();
-        m_received.insert(pair, receipt.received);
-        m_read.insert(pair, receipt);
-    }
+    for (const Pair &pair : pairs)
+        if (!m_read.contains(pair))
+            takeOne(pair, Io::loadPairReceipt(db, pair.first, pair.second));
+}
+
+void ReceiptBook::take(const QHash<Pair, Io::PairReceipt> &receipts)
+{
+    for (auto it = receipts.cbegin(); it != receipts.cend(); ++it)
+        if (!m_read.contains(it.key()))
+            takeOne(it.key(), it.value());
+}
+
+void ReceiptBook::takeOne(const Pair &pair, Io::PairReceipt receipt)
+{
+    // The pair's first row is the one that counts.
+    if (!receipt.stockRows.isEmpty() && !m_rows.contains(pair))
+        m_rows.insert(pair, {receipt.stockRows.first().amount, receipt.stockRows.first().avePrice, {}, false, false});
+    receipt.stockRows.clear();
+    m_received.insert(pair, receipt.received);
+    m_read.insert(pair, receipt);
 }
 
 void ReceiptBook::receive(int goodsId, int storageId, double quantity, const QVariant &price, const QDate &today)

@@ -21,6 +21,8 @@ public:
     // Reads the pairs' received totals and GoodsStock rows, one statement a pair.
     void load(const QSqlDatabase &db, const QList<Pair> &pairs);
     void loadForPair(const QSqlDatabase &db, int goodsId, int storageId) { load(db, {{goodsId, storageId}}); }
+    // Takes receipts read elsewhere (with a bill's lines).
+    void take(const QHash<Pair, Io::PairReceipt> &receipts);
     // One received line: updates (or creates) the pair's totals, then counts the line's batch.
     void receive(int goodsId, int storageId, double quantity, const QVariant &price, const QDate &today);
     // The GoodsStock rows that changed, and the kept received totals of the pairs that
@@ -30,6 +32,8 @@ public:
     void keepUnread(const QSqlDatabase &db) const;
 
 private:
+    void takeOne(const Pair &pair, Io::PairReceipt receipt);
+
     struct StockRow { double amount = 0.0; QVariant avePrice; QDate addDate; bool isNew = false; bool changed = false; };
 
     QHash<Pair, Io::PairReceipt> m_read;

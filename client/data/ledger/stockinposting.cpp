@@ -20,47 +20,25 @@ bool PostStockBill(const QSqlDatabase &db, const LedgerContext &context, int sto
 {
     try {
         Transaction tx(db);
-        // The lines are read once; their goods are locked before anything is written.
-        struct Line { int detailId; int goodsId; int storageId; bool goodsNull; double amount; QVariant price, produced, validUntil; };
-        QList<Line> rows;
-        QList<int> goods;
-        // Posting again never duplicates the bill's batches (copies made by moves stay). A bill
-        // that is not posted has none, so whether it has is read with the lines and the delete
-        // runs only then, which saves a round trip on almost every posting.
-        QSqlQuery lines = runPrepared(db, u"Select D.DetailID, D.GoodsID, D.StorageID, D.Amount, D.UnitPrice, D.ProduceDate, "
-                                           "D.PeriodOfValidity, S.Stale From (Select Exists(Select 1 From GoodsStockDetail "
-                                           "Where (SubDetailID Is Null) And StockBillID=:bill) As Stale) S Left Join StockDetail D "
-                                           "On (D.StockBillID=:id) Order By D.DetailID"_s,
-                                      {{u":id"_s, stockBillId}, {u":bill"_s, stockBillId}});
-        bool stale = false;
-        while (lines.next()) {
-            stale = lines.value(7).toBool();
-            if (lines.isNull(0))
-                continue;   // a bill without lines
-            rows.append({lines.value(0).toInt(), lines.value(1).toInt(),
-                         lines.value(2).toInt(),   // no storage reads as 0
-                         lines.isNull(1),
-                         Io::number(lines.value(3)),
-                         lines.isNull(4) ? QVariant() : QVariant(Exact::money(lines.value(4).toDouble())),
-                         lines.isNull(5) ? Io::dateValue({}) : lines.value(5),
-                         lines.isNull(6) ? Io::dateValue({}) : lines.value(6)});
-            if (!lines.isNull(1))
-                goods.append(rows.last().goodsId);
-        }
-        LedgerLock::goods(db, goods);
-        if (stale)
+        // The goods are locked before anything of them is read (the posting action has locked
+        // them already, which makes this free); the lines and the receipts of their pairs then
+        // come in one statement.
+        LedgerLock::goodsOfDocument(db, LedgerLock::stockBillGoods(), stockBillId);
+        Io::StockBillReceipts bill = Io::loadStockBillWithReceipts(db, stockBillId);
+        const QList<Io::StockBillLine> &rows = bill.lines;
+        ReceiptBook book;
+        if (bill.stale) {
+            // Posting again never duplicates the bill's batches (copies made by moves stay). A
+            // bill that is not posted has none, so this is rare; the receipts are read again
+            // without the deleted batches.
             runPrepared(db, u"Delete From GoodsStockDetail Where (SubDetailID Is Null) And StockBillID=:id"_s,
                         {{u":id"_s, stockBillId}});
-
-        // The pairs of the lines that name goods, read once each after the delete above.
-        QList<ReceiptBook::Pair> pairs;
-        for (const Line &line : rows)
-            if (!line.goodsNull && !pairs.contains(ReceiptBook::Pair{line.goodsId, line.storageId}))
-                pairs.append({line.goodsId, line.storageId});
-        ReceiptBook book;
-        book.load(db, pairs);
+            book.load(db, bill.receipts.keys());
+        } else {
+            book.take(bill.receipts);
+        }
         QList<Batch> batches;
-        for (const Line &line : rows) {
+        for (const Io::StockBillLine &line : rows) {
             book.receive(line.goodsId, line.storageId, line.amount, line.price, context.today);
             Batch batch;
             batch.goodsId = line.goodsId;
