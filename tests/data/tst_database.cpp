@@ -351,11 +351,11 @@ void TestDatabase::changesTravelTogether()
 void TestDatabase::changesCarryARead()
 {
     runBound(db(), u"With Recursive C(N) As (Select 1 Union All Select N + 1 From C Where N < 1500) "
-                   "Insert Into Item (Name, Qty) Select 'n' || N, 0 From C"_s);
+                   "Insert Into Item (Name, Qty) Select 'r' || N, 0 From C"_s);
     runBound(db(), u"Insert Into Item (Name, Qty) Values ('keep', 1)"_s);
     QList<RowChange> changes;
     for (int i = 1; i <= 1500; ++i)   // two values each: more than one statement's worth
-        changes.append({u"Update Item Set Qty = ? Where Name = ?"_s, {0.5, u"n"_s + QString::number(i)}});
+        changes.append({u"Update Item Set Qty = ? Where Name = ?"_s, {0.5, u"r"_s + QString::number(i)}});
     changes.append({u"Insert Into Item (Name, Qty) Values (?, ?)"_s, {u"new"_s, 2.5}});
     Transaction tx(db());
     QSqlQuery read = runChangesAndRead(db(), changes, {u"Select Name, Price From Item Where Name = ?"_s, {u"keep"_s}});
@@ -368,7 +368,7 @@ void TestDatabase::changesCarryARead()
     tx.commit();
     QCOMPARE(count(u"Item"_s), 1502);
     QCOMPARE(queryScalar(db(), u"Select Qty From Item Where Name = 'new'"_s).toDouble(), 2.5);
-    QCOMPARE(queryScalar(db(), u"Select Sum(Qty) From Item Where Name Like 'n%'"_s).toDouble(), 750.0);
+    QCOMPARE(queryScalar(db(), u"Select Sum(Qty) From Item Where Name Like 'r%'"_s).toDouble(), 750.0);
 }
 
 QTEST_GUILESS_MAIN(TestDatabase)
