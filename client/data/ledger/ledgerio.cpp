@@ -365,8 +365,39 @@ PairReceipt loadPairReceipt(const QSqlDatabase &db, int goodsId, int storageId)
     return p;
 }
 
+namespace {
+// SQLite: the lines and whether the bill has batches, then each pair's receipt on its own.
+// There a statement costs no round trip, and the joined form below makes it open several
+// temporary tables per posting, which costs more than it saves.
+StockBillReceipts stockBillPairByPair(const QSqlDatabase &db, int stockBillId)
+{
+    QSqlQuery query = runPrepared(db, u"Select D.DetailID, D.GoodsID, D.StorageID, D.Amount, D.UnitPrice, D.ProduceDate, "
+                                       "D.PeriodOfValidity, S.Stale From (Select Exists(Select 1 From GoodsStockDetail "
+                                       "Where (SubDetailID Is Null) And StockBillID=:bill) As Stale) S Left Join StockDetail D "
+                                       "On (D.StockBillID=:id) Order By D.DetailID"_s,
+                                  {{u":id"_s, stockBillId}, {u":bill"_s, stockBillId}});
+    StockBillReceipts bill;
+    while (query.next()) {
+        bill.stale = query.value(7).toBool();
+        if (query.isNull(0))
+            continue;   // a bill without lines
+        bill.lines.append({query.value(0).toInt(), query.value(1).toInt(), query.value(2).toInt(), query.isNull(1),
+                           number(query.value(3)),
+                           query.isNull(4) ? QVariant() : QVariant(Exact::money(query.value(4).toDouble())),
+                           query.isNull(5) ? dateValue({}) : query.value(5),
+                           query.isNull(6) ? dateValue({}) : query.value(6)});
+    }
+    for (const StockBillLine &line : std::as_const(bill.lines))
+        if (!line.goodsNull && !bill.receipts.contains({line.goodsId, line.storageId}))
+            bill.receipts.insert({line.goodsId, line.storageId}, loadPairReceipt(db, line.goodsId, line.storageId));
+    return bill;
+}
+} // namespace
+
 StockBillReceipts loadStockBillWithReceipts(const QSqlDatabase &db, int stockBillId)
 {
+    if (!Dialect::isPostgres(db))
+        return stockBillPairByPair(db, stockBillId);
     // The pairs the lines name, each once; the receipt rows of loadPairReceipt for all of
     // them (0, 1, 2), the lines (3) and whether the bill has batches already (4).
     const QString pairs = u"(Select Distinct GoodsID, StorageID From StockDetail Where StockBillID=%1 "
