@@ -3,6 +3,7 @@
 #include "client/data/auth/currentuser.h"
 #include "client/data/db/database.h"
 #include "client/data/db/dberror.h"
+#include "client/data/db/rowvalues.h"
 #include "client/data/db/sqlrun.h"
 #include "client/data/documents/stockinlist.h"
 #include "client/reports/engine/reportdata.h"
@@ -41,14 +42,6 @@ ReportItem field(const QString &name, double x, double y, double width)
     item.width = width;
     item.height = 6;
     return item;
-}
-
-QVariant headerValue(const QVariantMap &header, const QString &field)
-{
-    for (auto it = header.cbegin(); it != header.cend(); ++it)
-        if (it.key().compare(field, Qt::CaseInsensitive) == 0)
-            return it.value();
-    return {};
 }
 
 } // namespace
@@ -104,8 +97,8 @@ ReportLayout builtInLayout(int stockTypeId, const QString &typeName)
 std::shared_ptr<ReportRenderer> prepare(const QSqlDatabase &db, int billId, QString *unreadable)
 {
     const StockInList::BillPrint print = StockInList::readBillPrint(db, billId);
-    const int typeId = headerValue(print.header, u"StockTypeID"_s).toInt();
-    ReportLayout layout = builtInLayout(typeId, headerValue(print.header, u"StockTypeName"_s).toString());
+    const int typeId = fieldOf(print.header, u"StockTypeID"_s).toInt();
+    ReportLayout layout = builtInLayout(typeId, fieldOf(print.header, u"StockTypeName"_s).toString());
     if (print.storedLayout) {
         if (auto stored = ReportLayout::fromJson(*print.storedLayout))
             layout = *stored;

@@ -1,6 +1,7 @@
 #include "client/data/documents/goodsmoves.h"
 
 #include "client/data/db/refusal.h"
+#include "client/data/db/rowvalues.h"
 #include "client/data/db/sqlrun.h"
 
 #include <QSqlQuery>
@@ -48,23 +49,6 @@ const auto PrintLines = uR"(Select B.GoodsName, B.GoodCode, B.Spec, B.Model, C.G
 bool hasStorage(const QVariant &id)
 {
     return !id.isNull() && id.toInt() > 0;
-}
-
-QVariant fieldOf(const QVariantMap &row, const QString &field)
-{
-    for (auto it = row.cbegin(); it != row.cend(); ++it)
-        if (it.key().compare(field, Qt::CaseInsensitive) == 0)
-            return it.value();
-    return {};
-}
-
-QVariantMap rowOf(const QSqlQuery &q)
-{
-    QVariantMap row;
-    const QSqlRecord record = q.record();
-    for (int i = 0; i < record.count(); ++i)
-        row.insert(record.fieldName(i), q.value(i));
-    return row;
 }
 
 } // namespace

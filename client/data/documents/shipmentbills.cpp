@@ -3,6 +3,7 @@
 #include "client/data/auth/rightids.h"
 #include "client/data/db/dberror.h"
 #include "client/data/db/refusal.h"
+#include "client/data/db/rowvalues.h"
 #include "client/data/db/sqlrun.h"
 #include "client/data/db/transaction.h"
 #include "client/data/documents/billkind.h"
@@ -84,14 +85,6 @@ void normaliseMoney(const QSqlDatabase &db, QVariantMap &values)
     }
 }
 
-QVariant valueOf(const QVariantMap &values, const QString &name)
-{
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        if (it.key().compare(name, Qt::CaseInsensitive) == 0)
-            return it.value();
-    return {};
-}
-
 void setValue(QVariantMap &values, const QString &name, const QVariant &value)
 {
     for (auto it = values.begin(); it != values.end(); ++it)
@@ -159,20 +152,20 @@ SavedBill saveInside(const QSqlDatabase &db, const Finance::Context &context, in
     for (const QString &name : {u"ShipmentBillID"_s, u"ShipmentBillCode"_s, u"IsSent"_s, u"IsCancelUpdate"_s})
         for (auto it = values.begin(); it != values.end();)
             it = it.key().compare(name, Qt::CaseInsensitive) == 0 ? values.erase(it) : std::next(it);
-    const int type = billId == 0 ? valueOf(values, u"ShipmentTypeID"_s).toInt() : readBill(db, billId).type;
+    const int type = billId == 0 ? fieldOf(values, u"ShipmentTypeID"_s).toInt() : readBill(db, billId).type;
     requireType(type);
 
-    const QString party = valueOf(values, u"CustomerName"_s).toString().trimmed();
+    const QString party = fieldOf(values, u"CustomerName"_s).toString().trimmed();
     if (party.isEmpty())
         throw Refusal(u"请输入"_s + partyLabel(type));
     setValue(values, u"CustomerName"_s, party);
     // A name typed by hand is linked to the party of that name; otherwise only the text is kept.
-    if (valueOf(values, u"CustomerID"_s).toInt() <= 0) {
+    if (fieldOf(values, u"CustomerID"_s).toInt() <= 0) {
         const int id = partyIdByName(db, type, party);
         setValue(values, u"CustomerID"_s, id > 0 ? QVariant(id) : QVariant(QMetaType(QMetaType::Int)));
     }
     normaliseMoney(db, values);
-    QDate date = Finance::Sql::toDate(valueOf(values, u"ShipmentDate"_s));
+    QDate date = Finance::Sql::toDate(fieldOf(values, u"ShipmentDate"_s));
     if (!date.isValid())
         date = context.today;
     setValue(values, u"ShipmentDate"_s, Finance::Sql::date(date));
@@ -181,9 +174,9 @@ SavedBill saveInside(const QSqlDatabase &db, const Finance::Context &context, in
         if (lines.isEmpty())
             throw Refusal(u"请输入出库商品"_s);
         setValue(values, u"ShipmentTypeID"_s, type);
-        if (valueOf(values, u"UserID"_s).toInt() <= 0)
+        if (fieldOf(values, u"UserID"_s).toInt() <= 0)
             setValue(values, u"UserID"_s, context.userId);
-        if (isEmpty(valueOf(values, u"AddDate"_s)))
+        if (isEmpty(fieldOf(values, u"AddDate"_s)))
             setValue(values, u"AddDate"_s, Finance::Sql::date(context.today));
         // Lines from a picker carry what the grid shows besides (names, totals): only columns are stored.
         QList<QVariantMap> stored;
@@ -311,7 +304,7 @@ Money linesTotal(const QList<QVariantMap> &lines)
 {
     Exact::Int sum = 0;
     for (const QVariantMap &line : lines)
-        sum += product(valueOf(line, u"Amount"_s).toDouble(), Money::orZero(valueOf(line, u"UnitPrice"_s)));
+        sum += product(fieldOf(line, u"Amount"_s).toDouble(), Money::orZero(fieldOf(line, u"UnitPrice"_s)));
     return fromTenPlaces(sum);
 }
 

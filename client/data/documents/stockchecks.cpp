@@ -1,6 +1,7 @@
 #include "client/data/documents/stockchecks.h"
 
 #include "client/data/db/refusal.h"
+#include "client/data/db/rowvalues.h"
 #include "client/data/db/sqlrun.h"
 #include "client/data/ledger/exactmoney.h"
 
@@ -38,23 +39,6 @@ const auto PrintLines = uR"(Select B.GoodsName, B.GoodCode, B.Spec, B.Model, C.G
        Left Join GoodsType C On (B.GoodsTypeID=C.GoodsTypeID))
        Left Join GoodsUnit D On (B.GoodsUnitID=D.GoodsUnitID)
  Where A.CheckID=:id Order By A.CheckDetailID)"_s;
-
-QVariant fieldOf(const QVariantMap &row, const QString &field)
-{
-    for (auto it = row.cbegin(); it != row.cend(); ++it)
-        if (it.key().compare(field, Qt::CaseInsensitive) == 0)
-            return it.value();
-    return {};
-}
-
-QVariantMap rowOf(const QSqlQuery &q)
-{
-    QVariantMap row;
-    const QSqlRecord record = q.record();
-    for (int i = 0; i < record.count(); ++i)
-        row.insert(record.fieldName(i), q.value(i));
-    return row;
-}
 
 using Ledger::Exact::Int;
 

@@ -2,6 +2,7 @@
 
 #include "client/data/db/dberror.h"
 #include "client/data/db/refusal.h"
+#include "client/data/db/rowvalues.h"
 #include "client/data/db/sqlrun.h"
 #include "client/data/db/transaction.h"
 #include "client/data/documents/posteddocument.h"
@@ -22,17 +23,6 @@ namespace {
 const BillKind &kind()
 {
     return BillKinds::StockIn;
-}
-
-QVariant valueOf(const QVariantMap &map, const QString &field)
-{
-    const auto it = map.constFind(field);
-    if (it != map.cend())
-        return it.value();
-    for (auto i = map.cbegin(); i != map.cend(); ++i)
-        if (i.key().compare(field, Qt::CaseInsensitive) == 0)
-            return i.value();
-    return {};
 }
 
 void setValue(QVariantMap &map, const QString &field, const QVariant &value)
@@ -61,7 +51,7 @@ const QStringList MoneyHeaderColumns{u"RealPay"_s, u"Carriage"_s, u"OtherCharge"
 
 int storageOf(const QVariantMap &header)
 {
-    const QVariant storage = valueOf(header, u"StorageID"_s);
+    const QVariant storage = fieldOf(header, u"StorageID"_s);
     return isBlank(storage) ? 0 : storage.toInt();
 }
 
@@ -70,8 +60,8 @@ QVariantMap headerColumns(const QSqlDatabase &db, const Bills::Draft &draft)
 {
     QVariantMap header = draft.header;
     for (const QString &column : MoneyHeaderColumns)
-        if (!valueOf(header, column).isNull() || header.contains(column))
-            setValue(header, column, moneyColumn(db, valueOf(header, column)));
+        if (!fieldOf(header, column).isNull() || header.contains(column))
+            setValue(header, column, moneyColumn(db, fieldOf(header, column)));
     if (draft.typeId > 0)
         setValue(header, u"StockTypeID"_s, draft.typeId);
     return header;
@@ -200,7 +190,7 @@ Money shouldPay(const QList<QVariantMap> &lines, const QVariant &carriage, const
 {
     Money total = Money::orZero(carriage) + Money::orZero(otherCharge);
     for (const QVariantMap &line : lines)
-        total += lineTotal(valueOf(line, u"Amount"_s), valueOf(line, u"UnitPrice"_s));
+        total += lineTotal(fieldOf(line, u"Amount"_s), fieldOf(line, u"UnitPrice"_s));
     return total;
 }
 
@@ -229,7 +219,7 @@ QVariant expiryFor(const QSqlDatabase &db, const QVariant &goodsId, const QVaria
 
 QString problem(const QSqlDatabase &db, const Bills::Draft &draft, bool needParty)
 {
-    const QVariant party = valueOf(draft.header, u"ProviderID"_s);
+    const QVariant party = fieldOf(draft.header, u"ProviderID"_s);
     if (needParty && (isBlank(party) || party.toInt() <= 0))
         return u"请选择"_s + partyLabel(draft.typeId);
     const int storage = storageOf(draft.header);
@@ -239,8 +229,8 @@ QString problem(const QSqlDatabase &db, const Bills::Draft &draft, bool needPart
     bool anyWithoutStorage = false;
     if (draft.billId == 0) {
         for (const QVariantMap &line : draft.lines) {
-            anyLine = anyLine || !isBlank(valueOf(line, u"GoodsID"_s));
-            const QVariant lineStorage = valueOf(line, u"StorageID"_s);
+            anyLine = anyLine || !isBlank(fieldOf(line, u"GoodsID"_s));
+            const QVariant lineStorage = fieldOf(line, u"StorageID"_s);
             anyWithoutStorage = anyWithoutStorage || isBlank(lineStorage) || lineStorage.toInt() <= 0;
         }
     } else {
@@ -287,16 +277,16 @@ Bills::SavedBill save(const QSqlDatabase &db, const Bills::Draft &draft)
     if (draft.billId == 0) {
         QList<QVariantMap> lines;
         for (QVariantMap line : draft.lines) {
-            if (isBlank(valueOf(line, u"GoodsID"_s)))
+            if (isBlank(fieldOf(line, u"GoodsID"_s)))
                 continue;
             if (storage > 0)
                 setValue(line, u"StorageID"_s, storage);
-            if (isBlank(valueOf(line, u"PeriodOfValidity"_s))) {
-                const QVariant expiry = expiryFor(db, valueOf(line, u"GoodsID"_s), valueOf(line, u"ProduceDate"_s));
+            if (isBlank(fieldOf(line, u"PeriodOfValidity"_s))) {
+                const QVariant expiry = expiryFor(db, fieldOf(line, u"GoodsID"_s), fieldOf(line, u"ProduceDate"_s));
                 if (!expiry.isNull())
                     setValue(line, u"PeriodOfValidity"_s, expiry);
             }
-            setValue(line, u"UnitPrice"_s, moneyColumn(db, valueOf(line, u"UnitPrice"_s)));
+            setValue(line, u"UnitPrice"_s, moneyColumn(db, fieldOf(line, u"UnitPrice"_s)));
             // Only the stored columns: display fields (names, totals) stay with the window.
             QVariantMap stored;
             for (auto it = line.cbegin(); it != line.cend(); ++it)
@@ -306,7 +296,7 @@ Bills::SavedBill save(const QSqlDatabase &db, const Bills::Draft &draft)
             lines << stored;
         }
         setValue(header, u"ShouldPay"_s,
-                 shouldPay(lines, valueOf(header, u"Carriage"_s), valueOf(header, u"OtherCharge"_s)).toSql(db));
+                 shouldPay(lines, fieldOf(header, u"Carriage"_s), fieldOf(header, u"OtherCharge"_s)).toSql(db));
         const QString prefix = draft.codePrefix.isEmpty() ? kind().codePrefix(draft.typeId, QDate::currentDate())
                                                           : draft.codePrefix;
         const Bills::SavedBill saved = Bills::insertBill(db, kind(), header, prefix, lines);
@@ -322,8 +312,8 @@ Bills::SavedBill save(const QSqlDatabase &db, const Bills::Draft &draft)
         runBound(db, u"Update StockDetail Set StorageID=:storage Where StockBillID=:id"_s,
                  {{u":storage"_s, storage}, {u":id"_s, draft.billId}});
     setValue(header, u"ShouldPay"_s,
-             shouldPay(storedLines(db, draft.billId).lines, valueOf(header, u"Carriage"_s),
-                       valueOf(header, u"OtherCharge"_s)).toSql(db));
+             shouldPay(storedLines(db, draft.billId).lines, fieldOf(header, u"Carriage"_s),
+                       fieldOf(header, u"OtherCharge"_s)).toSql(db));
     Bills::updateBill(db, kind(), draft.billId, header);
     tx.commit();
     return {draft.billId, Bills::codeOf(db, kind(), draft.billId)};

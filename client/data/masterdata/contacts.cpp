@@ -2,6 +2,7 @@
 
 #include "client/data/db/dialect.h"
 #include "client/data/db/refusal.h"
+#include "client/data/db/rowvalues.h"
 #include "client/data/db/sqlrun.h"
 #include "client/data/db/transaction.h"
 #include "client/data/masterdata/recorduses.h"
@@ -30,14 +31,6 @@ const QList<RecordUse> &contactUseList()
         {u"积分记录"_s, u"Select 1 From ScoreHistory Where CustomerID=:id"_s},
     };
     return uses;
-}
-
-QVariant valueOf(const QVariantMap &values, const QString &column)
-{
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        if (it.key().compare(column, Qt::CaseInsensitive) == 0)
-            return it.value();
-    return {};
 }
 
 QVariant textOrNull(const QVariant &value)
@@ -75,7 +68,7 @@ int refreshMemberFlags(const QSqlDatabase &db)
 
 int saveContact(const QSqlDatabase &db, int kind, int groupId, const QVariantMap &values, bool member)
 {
-    const QString name = valueOf(values, u"CustomerName"_s).toString().trimmed();
+    const QString name = fieldOf(values, u"CustomerName"_s).toString().trimmed();
     if (name.isEmpty())
         throw Refusal(NoName);
     QVariantMap bound;
@@ -83,14 +76,14 @@ int saveContact(const QSqlDatabase &db, int kind, int groupId, const QVariantMap
     for (int i = 0; i < editableColumns().size(); ++i) {
         const QString &column = editableColumns().at(i);
         const QString mark = u":c"_s + QString::number(i);
-        bound.insert(mark, column == u"CustomerName"_s ? QVariant(name) : textOrNull(valueOf(values, column)));
+        bound.insert(mark, column == u"CustomerName"_s ? QVariant(name) : textOrNull(fieldOf(values, column)));
         columns << column;
         marks << mark;
         sets << column + u'=' + mark;
     }
 
     Transaction tx(db);
-    int id = valueOf(values, u"CustomerID"_s).toInt();
+    int id = fieldOf(values, u"CustomerID"_s).toInt();
     if (id == 0) {
         bound.insert(u":kind"_s, kind);
         bound.insert(u":group"_s, groupId);
@@ -107,15 +100,15 @@ int saveContact(const QSqlDatabase &db, int kind, int groupId, const QVariantMap
     }
     if (member && kind == Customer
         && queryScalar(db, u"Select 1 From MemberInfo Where CustomerID=:id Limit 1"_s, {{u":id"_s, id}}).isNull()) {
-        QString phone = valueOf(values, u"MobilePhone"_s).toString();
+        QString phone = fieldOf(values, u"MobilePhone"_s).toString();
         if (phone.isEmpty())
-            phone = valueOf(values, u"ContactPhone"_s).toString();
+            phone = fieldOf(values, u"ContactPhone"_s).toString();
         // A new member starts at zero points, so the member list shows figures, not blanks.
         runBound(db, uR"(Insert Into MemberInfo (AddDate, CustomerID, ContractPhone, Address,
                 InitScore, IncomeScore, PayoutScore, ScoreSum)
             Values (:date, :id, :phone, :address, 0, 0, 0, 0))"_s,
                  {{u":date"_s, QDate::currentDate()}, {u":id"_s, id}, {u":phone"_s, phone.left(20)},
-                  {u":address"_s, textOrNull(valueOf(values, u"Address"_s))}});
+                  {u":address"_s, textOrNull(fieldOf(values, u"Address"_s))}});
         runBound(db, u"Update CustomerInfo Set IsMember='1' Where CustomerID=:id"_s, {{u":id"_s, id}});
     }
     tx.commit();
