@@ -203,8 +203,61 @@ void loadBatches(const QSqlDatabase &db, BatchLedger &ledger, Scope scope)
     readBatches(query, ledger);
 }
 
+namespace {
+// One kind of row of the shipment read below: 0 an open batch, 1 a GoodsStock row, 2 a line.
+void addShipmentRow(ShipmentStock &stock, BatchLedger &ledger, const QSqlQuery &query)
+{
+    switch (query.value(0).toInt()) {
+    case 0: {
+        Batch b;
+        if (readBatch(query, 1, b))
+            ledger.addStored(b);
+        break;
+    }
+    case 1:
+        stock.stockRows[query.value(2).toInt()][query.value(3).toInt()].append(number(query.value(4)));
+        break;
+    default:
+        // A line without goods or storage reads as 0, as it always has.
+        stock.lines.append({query.value(1).toInt(), query.value(2).toInt(), query.value(3).toInt(), number(query.value(4))});
+        break;
+    }
+}
+
+// SQLite: the lines, then the open batches and GoodsStock rows goods by goods. There a
+// statement costs no round trip, and the joined form makes it open temporary tables.
+ShipmentStock shipmentGoodsByGoods(const QSqlDatabase &db, BatchLedger &ledger, int shipmentBillId)
+{
+    ShipmentStock stock;
+    QList<int> goods;
+    {
+        QSqlQuery lines = runPrepared(db, u"Select 2 As K, DetailID, GoodsID, StorageID, Amount From ShipmentDetail "
+                                          "Where ShipmentBillID=:id Order By DetailID"_s, {{u":id"_s, shipmentBillId}});
+        while (lines.next()) {
+            addShipmentRow(stock, ledger, lines);
+            if (!lines.isNull(2) && !goods.contains(lines.value(2).toInt()))
+                goods.append(lines.value(2).toInt());
+        }
+    }
+    for (int goodsId : std::as_const(goods)) {
+        QSqlQuery query = runPrepared(
+            db,
+            u"Select 0 As K, A.DetailID, A.GoodsID, A.StorageID, A.Amount, A.RetainAmount, A.Price, A.StockBillID, A.MoveID, "
+            "A.BatchNo, A.AddDate From GoodsStockDetail A Where A.GoodsID=:g0 And A.RetainAmount<>0 "
+            "Union All Select 1, Null, S.GoodsID, S.StorageID, S.Amount, Null, Null, Null, Null, Null, Null From GoodsStock S "
+            "Where S.GoodsID=:g1 And S.StorageID Is Not Null Order By 1, 2"_s,
+            {{u":g0"_s, goodsId}, {u":g1"_s, goodsId}});
+        while (query.next())
+            addShipmentRow(stock, ledger, query);
+    }
+    return stock;
+}
+} // namespace
+
 ShipmentStock loadShipmentWithOpenBatches(const QSqlDatabase &db, BatchLedger &ledger, int shipmentBillId)
 {
+    if (!Dialect::isPostgres(db))
+        return shipmentGoodsByGoods(db, ledger, shipmentBillId);
     // 0: the open batches, 1: the GoodsStock rows, 2: the lines.
     QSqlQuery query = runPrepared(
         db,
@@ -217,23 +270,8 @@ ShipmentStock loadShipmentWithOpenBatches(const QSqlDatabase &db, BatchLedger &l
         "From ShipmentDetail D Where D.ShipmentBillID=:b2 Order By 1, 2"_s,
         {{u":b0"_s, shipmentBillId}, {u":b1"_s, shipmentBillId}, {u":b2"_s, shipmentBillId}});
     ShipmentStock stock;
-    while (query.next()) {
-        switch (query.value(0).toInt()) {
-        case 0: {
-            Batch b;
-            if (readBatch(query, 1, b))
-                ledger.addStored(b);
-            break;
-        }
-        case 1:
-            stock.stockRows[query.value(2).toInt()][query.value(3).toInt()].append(number(query.value(4)));
-            break;
-        default:
-            // A line without goods or storage reads as 0, as it always has.
-            stock.lines.append({query.value(1).toInt(), query.value(2).toInt(), query.value(3).toInt(), number(query.value(4))});
-            break;
-        }
-    }
+    while (query.next())
+        addShipmentRow(stock, ledger, query);
     return stock;
 }
 
