@@ -2,7 +2,6 @@
 
 #include "client/data/db/database.h"
 #include "client/data/documents/stockinbills.h"
-#include "client/reports/import/fieldmapgrid.h"
 #include "client/shell/helpers/dataaction.h"
 #include "client/shell/helpers/workprogress.h"
 #include "client/stockin/depostingbill.h"
@@ -21,69 +20,20 @@
 using namespace Qt::Literals::StringLiterals;
 
 Fm_ImportDespostingBill::Fm_ImportDespostingBill(Fm_DepostingBill *editor, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : GoodsSheetImportDialog(u"Fm_ImportDespostingBill"_s, u"导入入库单"_s, StockInBills::importFields(), {600, 480}, parent)
     , m_editor(editor)
-    , m_map(new FieldMapGrid(this))
 {
-    setObjectName(u"Fm_ImportDespostingBill"_s);
-    setWindowTitle(u"导入入库单"_s);
-    m_map->setNote(u"    请选择本系统中与Excel对应的字段名,如Excel中不能正确读出字段名，请确\n"
-                   "认Excel文件中，第一行为字段名。"_s);
-    m_map->setHeaderCaptions(u"序号"_s, u"Excel文件字段"_s, u"本系统字段(可重新选择)"_s);
-    m_map->setTargets(StockInBills::importFields());
-
-    auto *group = new QGroupBox(u"商品判重条件"_s, this);
-    auto *name = new QCheckBox(u"名称相同"_s, group);
-    name->setChecked(true);
-    name->setEnabled(false);
-    m_code = new QCheckBox(u"编码相同"_s, group);
-    m_code->setChecked(true);
-    m_spec = new QCheckBox(u"规格相同"_s, group);
-    m_model = new QCheckBox(u"型号相同"_s, group);
-    auto *checks = new QHBoxLayout(group);
-    for (QCheckBox *box : {name, m_code, m_spec, m_model})
-        checks->addWidget(box);
-    checks->addStretch(1);
-
-    auto *buttons = new QDialogButtonBox(this);
-    connect(buttons->addButton(u"查看Excel表格样式"_s, QDialogButtonBox::HelpRole), &QPushButton::clicked, this,
+    connect(buttons()->addButton(u"查看Excel表格样式"_s, QDialogButtonBox::HelpRole), &QPushButton::clicked, this,
             [this] { ShowImportSample(this); });
-    connect(buttons->addButton(u"导入"_s, QDialogButtonBox::ActionRole), &QPushButton::clicked, this, [this] {
-        if (import())
-            accept();
-    });
-    connect(buttons->addButton(u"取消"_s, QDialogButtonBox::RejectRole), &QPushButton::clicked, this, &QDialog::reject);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(m_map, 1);
-    layout->addWidget(group);
-    layout->addWidget(buttons);
-    resize(600, 480);
-}
-
-bool Fm_ImportDespostingBill::openWorkbook(const QString &fileName)
-{
-    if (!readImportWorkbook(this, fileName, &m_sheet))
-        return false;
-    m_map->setSheet(m_sheet);
-    return true;
-}
-
-void Fm_ImportDespostingBill::setSheet(const SheetData &sheet)
-{
-    m_sheet = sheet;
-    m_map->setSheet(m_sheet);
 }
 
 bool Fm_ImportDespostingBill::import()
 {
-    QList<int> targets;
-    for (int c = 0; c < m_sheet.columnCount(); ++c)
-        targets << m_map->targetFor(c);
-    const QList<SheetImport::MappedRow> rows = SheetImport::mappedRows(m_sheet, targets, StockInBills::importFields());
+    const QList<SheetImport::MappedRow> rows = mappedRows();
     StockInBills::GoodsMatch match;
-    match.code = m_code->isChecked();
-    match.spec = m_spec->isChecked();
-    match.model = m_model->isChecked();
+    match.code = sameCode()->isChecked();
+    match.spec = sameSpec()->isChecked();
+    match.model = sameModel()->isChecked();
     BillLineModel *lines = m_editor->lines();
     const QSqlDatabase db = Database::connection();
     QList<QVariantMap> added;
