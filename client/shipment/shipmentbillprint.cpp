@@ -16,33 +16,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace ShipmentBillPrint {
 
-namespace {
-
-ReportItem label(const QString &text, double x, double y, double width)
-{
-    ReportItem item;
-    item.text = text;
-    item.x = x;
-    item.y = y;
-    item.width = width;
-    item.height = 6;
-    return item;
-}
-
-ReportItem field(const QString &name, double x, double y, double width)
-{
-    ReportItem item;
-    item.kind = ItemKind::Field;
-    item.field = name;
-    item.x = x;
-    item.y = y;
-    item.width = width;
-    item.height = 6;
-    return item;
-}
-
-} // namespace
-
 ReportLayout builtInLayout(const QString &title, const QString &partyLabel, bool deliveryNote)
 {
     const QList<TabularColumn> columns = deliveryNote
@@ -62,45 +35,15 @@ ReportLayout builtInLayout(const QString &title, const QString &partyLabel, bool
                                {u"Price"_s, u"单价"_s, 1, Aggregate::None},
                                {u"TotalPrice"_s, u"金额"_s, 1.2, Aggregate::Sum},
                                {u"Remark"_s, u"备注"_s, 1.3, Aggregate::None}};
-    ReportLayout layout = tabularLayout(title, columns);
-    const double width = layout.bodyWidth();
-    ReportBand *band = layout.band(BandKind::Title);
-    band->height = 38;
-    ReportItem company;
-    company.kind = ItemKind::System;
-    company.system = SystemField::CompanyName;
-    company.width = width;
-    company.height = 7;
-    company.fontSize = 12;
-    company.align = TextAlign::Center;
-    QList<ReportItem> items{company};
-    for (ReportItem item : std::as_const(band->items))
-        if (item.name == u"Title"_s) {
-            item.y = 8;
-            items << item;
-        }
-    const double col = width / 3;
-    items << label(u"出库单号:"_s, 0, 20, 18) << field(u"ShipmentBillCode"_s, 18, 20, col - 18)
-          << label(u"原始单号:"_s, col, 20, 18) << field(u"PaperCode"_s, col + 18, 20, col - 18)
-          << label(u"出货日期:"_s, 2 * col, 20, 18) << field(u"ShipmentDate"_s, 2 * col + 18, 20, col - 18)
-          << label(partyLabel, 0, 28, 18) << field(u"CustomerName"_s, 18, 28, col - 18)
-          << label(u"联系电话:"_s, col, 28, 18) << field(u"ContactPhone"_s, col + 18, 28, col - 18);
-    if (deliveryNote)
-        items << label(u"送货地址:"_s, 2 * col, 28, 18) << field(u"DeliverAddress"_s, 2 * col + 18, 28, col - 18);
-    else
-        items << label(u"应收:"_s, 2 * col, 28, 18) << field(u"ShouldReceive"_s, 2 * col + 18, 28, col - 18);
-    band->items = items;
-
-    if (ReportBand *summary = layout.band(BandKind::Summary)) {
-        summary->height = 15;
-        for (ReportItem &item : summary->items)
-            if (item.kind == ItemKind::Label)
-                item.text = u"合计:"_s;
-        summary->items << label(u"经办人:"_s, 0, 8.5, 15) << field(u"Manager"_s, 15, 8.5, col - 15)
-                       << label(u"制单人:"_s, col, 8.5, 15) << field(u"UserName"_s, col + 15, 8.5, col - 15)
-                       << label(u"收货人:"_s, 2 * col, 8.5, 15) << field(u"Receiver"_s, 2 * col + 15, 8.5, col - 15);
-    }
-    return layout;
+    return billPrintLayout(title, columns,
+                           {{u"出库单号:"_s, u"ShipmentBillCode"_s},
+                            {u"原始单号:"_s, u"PaperCode"_s},
+                            {u"出货日期:"_s, u"ShipmentDate"_s},
+                            {partyLabel, u"CustomerName"_s},
+                            {u"联系电话:"_s, u"ContactPhone"_s},
+                            deliveryNote ? BillPrintPair{u"送货地址:"_s, u"DeliverAddress"_s}
+                                         : BillPrintPair{u"应收:"_s, u"ShouldReceive"_s}},
+                           {{u"经办人:"_s, u"Manager"_s}, {u"制单人:"_s, u"UserName"_s}, {u"收货人:"_s, u"Receiver"_s}});
 }
 
 std::shared_ptr<ReportRenderer> prepare(const QSqlDatabase &db, int billId, bool deliveryNote, QString *unreadable)

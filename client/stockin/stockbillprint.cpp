@@ -18,80 +18,22 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace StockBillPrint {
 
-namespace {
-
-ReportItem label(const QString &text, double x, double y, double width, const QString &name = {})
-{
-    ReportItem item;
-    item.name = name;
-    item.text = text;
-    item.x = x;
-    item.y = y;
-    item.width = width;
-    item.height = 6;
-    return item;
-}
-
-ReportItem field(const QString &name, double x, double y, double width)
-{
-    ReportItem item;
-    item.kind = ItemKind::Field;
-    item.field = name;
-    item.x = x;
-    item.y = y;
-    item.width = width;
-    item.height = 6;
-    return item;
-}
-
-} // namespace
-
 ReportLayout builtInLayout(int stockTypeId, const QString &typeName)
 {
-    ReportLayout layout = tabularLayout(typeName,
-                                        {{u"GoodsName"_s, u"商品名称"_s, 2.2, Aggregate::None},
-                                         {u"Spec"_s, u"商品规格"_s, 1.4, Aggregate::None},
-                                         {u"GoodsUnitName"_s, u"单位"_s, 0.7, Aggregate::None},
-                                         {u"Amount"_s, u"数量"_s, 1, Aggregate::Sum},
-                                         {u"Price"_s, u"单价"_s, 1, Aggregate::None},
-                                         {u"TotalPrice"_s, u"金额"_s, 1.2, Aggregate::Sum},
-                                         {u"Remark"_s, u"备注"_s, 1.5, Aggregate::None}});
-    const double width = layout.bodyWidth();
-    ReportBand *title = layout.band(BandKind::Title);
-    title->height = 38;
-    // Company name above the title, then the header of the bill in two rows.
-    ReportItem company;
-    company.kind = ItemKind::System;
-    company.system = SystemField::CompanyName;
-    company.width = width;
-    company.height = 7;
-    company.fontSize = 12;
-    company.align = TextAlign::Center;
-    QList<ReportItem> items{company};
-    for (ReportItem item : std::as_const(title->items))
-        if (item.name == u"Title"_s) {
-            item.y = 8;
-            items << item;
-        }
-    const double col = width / 3;
-    items << label(u"入库单号:"_s, 0, 20, 18) << field(u"StockBillCode"_s, 18, 20, col - 18)
-          << label(u"原始单号:"_s, col, 20, 18) << field(u"PaperCode"_s, col + 18, 20, col - 18)
-          << label(u"收货日期:"_s, 2 * col, 20, 18) << field(u"StockDate"_s, 2 * col + 18, 20, col - 18)
-          << label(StockInList::partyLabel(stockTypeId) + u':', 0, 28, 18, u"PartyLabel"_s)
-          << field(u"CustomerName"_s, 18, 28, 2 * col - 18) << label(u"收货仓库:"_s, 2 * col, 28, 18)
-          << field(u"StorageName"_s, 2 * col + 18, 28, col - 18);
-    title->items = items;
-
-    ReportBand *summary = layout.band(BandKind::Summary);
-    if (summary) {
-        summary->height = 15;
-        for (ReportItem &item : summary->items)
-            if (item.kind == ItemKind::Label)
-                item.text = u"合计:"_s;
-        summary->items << label(u"经办人:"_s, 0, 8.5, 15) << field(u"Manager"_s, 15, 8.5, col - 15)
-                       << label(u"制单人:"_s, col, 8.5, 15) << field(u"UserName"_s, col + 15, 8.5, col - 15);
-    }
-    return layout;
+    return billPrintLayout(typeName,
+                           {{u"GoodsName"_s, u"商品名称"_s, 2.2, Aggregate::None},
+                            {u"Spec"_s, u"商品规格"_s, 1.4, Aggregate::None},
+                            {u"GoodsUnitName"_s, u"单位"_s, 0.7, Aggregate::None},
+                            {u"Amount"_s, u"数量"_s, 1, Aggregate::Sum},
+                            {u"Price"_s, u"单价"_s, 1, Aggregate::None},
+                            {u"TotalPrice"_s, u"金额"_s, 1.2, Aggregate::Sum},
+                            {u"Remark"_s, u"备注"_s, 1.5, Aggregate::None}},
+                           {{u"入库单号:"_s, u"StockBillCode"_s},
+                            {u"原始单号:"_s, u"PaperCode"_s},
+                            {u"收货日期:"_s, u"StockDate"_s},
+                            {StockInList::partyLabel(stockTypeId) + u':', u"CustomerName"_s, 2, u"PartyLabel"_s},
+                            {u"收货仓库:"_s, u"StorageName"_s}},
+                           {{u"经办人:"_s, u"Manager"_s}, {u"制单人:"_s, u"UserName"_s}});
 }
 
 std::shared_ptr<ReportRenderer> prepare(const QSqlDatabase &db, int billId, QString *unreadable)

@@ -3,6 +3,7 @@
 #include "client/data/db/refusal.h"
 #include "client/data/db/rowvalues.h"
 #include "client/data/db/sqlrun.h"
+#include "client/data/documents/batchlines.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -119,27 +120,13 @@ ListQuery movableBatches(int storageId, const QString &text)
 
 QVariantMap lineFromBatch(const QVariantMap &batch, const QDate &today)
 {
-    const QVariant retain = fieldOf(batch, u"RetainAmount"_s);
-    return {
-        {u"GoodsID"_s, fieldOf(batch, u"GoodsID"_s)},
-        {u"GoodCode"_s, fieldOf(batch, u"GoodCode"_s)},
-        {u"GoodsName"_s, fieldOf(batch, u"GoodsName"_s)},
-        {u"Spec"_s, fieldOf(batch, u"Spec"_s)},
-        {u"Model"_s, fieldOf(batch, u"Model"_s)},
-        {u"GoodsUnitName"_s, fieldOf(batch, u"GoodsUnitName"_s)},
-        {u"Amount"_s, retain},
-        {u"MoveAmount"_s, retain},
-        {u"Price"_s, fieldOf(batch, u"Price"_s)},
-        {u"StorageID"_s, fieldOf(batch, u"StorageID"_s)},
-        {u"StorageName"_s, fieldOf(batch, u"StorageName"_s)},
-        {u"ProduceDate"_s, fieldOf(batch, u"ProduceDate"_s)},
-        {u"PeriodOfValidity"_s, fieldOf(batch, u"PeriodOfValidity"_s)},
-        {u"DetailID"_s, fieldOf(batch, u"DetailID"_s)},
-        {u"StockBillID"_s, fieldOf(batch, u"StockBillID"_s)},
-        {u"StockDate"_s, fieldOf(batch, u"AddDate"_s)},
-        {u"StockPrice"_s, fieldOf(batch, u"Price"_s)},
-        {u"AddDate"_s, today},
-    };
+    QVariantMap line = lineFromBatchRow(batch);
+    line.insert(u"MoveAmount"_s, line.value(u"Amount"_s));
+    line.insert(u"StockBillID"_s, fieldOf(batch, u"StockBillID"_s));
+    line.insert(u"StockDate"_s, fieldOf(batch, u"AddDate"_s));
+    line.insert(u"StockPrice"_s, line.value(u"Price"_s));
+    line.insert(u"AddDate"_s, today);
+    return line;
 }
 
 QString lineStatement()

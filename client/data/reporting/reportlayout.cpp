@@ -372,3 +372,76 @@ ReportLayout tabularLayout(const QString &title, const QList<TabularColumn> &col
     layout.bands << footer;
     return layout;
 }
+
+namespace {
+ReportItem printLabel(const QString &text, double x, double y, double width, const QString &name = {})
+{
+    ReportItem item;
+    item.name = name;
+    item.text = text;
+    item.x = x;
+    item.y = y;
+    item.width = width;
+    item.height = 6;
+    return item;
+}
+
+ReportItem printField(const QString &name, double x, double y, double width)
+{
+    ReportItem item;
+    item.kind = ItemKind::Field;
+    item.field = name;
+    item.x = x;
+    item.y = y;
+    item.width = width;
+    item.height = 6;
+    return item;
+}
+
+// Pairs laid out three places to a row from `y`, a row every `step`.
+QList<ReportItem> pairItems(const QList<BillPrintPair> &pairs, double place, double labelWidth, double y, double step)
+{
+    QList<ReportItem> items;
+    int at = 0;
+    for (const BillPrintPair &pair : pairs) {
+        const double x = (at % 3) * place;
+        const double top = y + (at / 3) * step;
+        items << printLabel(pair.label, x, top, labelWidth, pair.labelName)
+              << printField(pair.field, x + labelWidth, top, pair.span * place - labelWidth);
+        at += pair.span;
+    }
+    return items;
+}
+} // namespace
+
+ReportLayout billPrintLayout(const QString &title, const QList<TabularColumn> &columns,
+                             const QList<BillPrintPair> &header, const QList<BillPrintPair> &signatures)
+{
+    ReportLayout layout = tabularLayout(title, columns);
+    const double width = layout.bodyWidth();
+    const double place = width / 3;
+    ReportBand *band = layout.band(BandKind::Title);
+    band->height = 38;
+    ReportItem company;
+    company.kind = ItemKind::System;
+    company.system = SystemField::CompanyName;
+    company.width = width;
+    company.height = 7;
+    company.fontSize = 12;
+    company.align = TextAlign::Center;
+    QList<ReportItem> items{company};
+    for (ReportItem item : std::as_const(band->items))
+        if (item.name == QLatin1String("Title")) {
+            item.y = 8;
+            items << item;
+        }
+    band->items = items + pairItems(header, place, 18, 20, 8);
+    if (ReportBand *summary = layout.band(BandKind::Summary)) {
+        summary->height = 15;
+        for (ReportItem &item : summary->items)
+            if (item.kind == ItemKind::Label)
+                item.text = QStringLiteral("合计:");
+        summary->items << pairItems(signatures, place, 15, 8.5, 8);
+    }
+    return layout;
+}

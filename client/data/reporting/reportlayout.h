@@ -93,3 +93,16 @@ struct TabularColumn
     Aggregate summary = Aggregate::None;
 };
 ReportLayout tabularLayout(const QString &title, const QList<TabularColumn> &columns, bool landscape = false);
+
+// A bill's print: the tabular layout with the company name above the title, the bill's
+// header under it as label and field pairs, three to a row over two rows (a pair may span
+// two places), and its signatures ("经办人:" ...) three to a row below the "合计:".
+struct BillPrintPair
+{
+    QString label;
+    QString field;
+    int span = 1;
+    QString labelName = {};   // names the label item, for a designer or a caller to find it
+};
+ReportLayout billPrintLayout(const QString &title, const QList<TabularColumn> &columns,
+                             const QList<BillPrintPair> &header, const QList<BillPrintPair> &signatures);

@@ -70,18 +70,14 @@ const QString StockLinesOfGoods =
 
 QList<ReportColumn> stockLineColumns()
 {
-    return {col(u"GoodsName"_s, u"商品名称"_s, 150, Total::Caption),
-            col(u"GoodCode"_s, u"商品编码"_s),
-            col(u"Spec"_s, u"商品规格"_s),
-            col(u"Model"_s, u"商品型号"_s),
-            col(u"GoodsUnitName"_s, u"单位"_s, 50),
-            dateCol(u"StockDate"_s, u"入库日期"_s),
-            dateCol(u"ProduceDate"_s, u"生产日期"_s),
-            col(u"Amount"_s, u"数量"_s, 70, Total::Sum),
-            col(u"Price"_s, u"单价"_s, 80),
-            col(u"TotalPrice"_s, u"总价"_s, 90, Total::Sum),
-            col(u"StorageName"_s, u"收入仓库"_s, 80),
-            col(u"Remark"_s, u"备注"_s, 120)};
+    return goodsColumns()
+        + QList<ReportColumn>{dateCol(u"StockDate"_s, u"入库日期"_s),
+                              dateCol(u"ProduceDate"_s, u"生产日期"_s),
+                              col(u"Amount"_s, u"数量"_s, 70, Total::Sum),
+                              col(u"Price"_s, u"单价"_s, 80),
+                              col(u"TotalPrice"_s, u"总价"_s, 90, Total::Sum),
+                              col(u"StorageName"_s, u"收入仓库"_s, 80),
+                              col(u"Remark"_s, u"备注"_s, 120)};
 }
 
 // Stock-in lines of one kind of posted bill, for the purchase and production details.
@@ -130,14 +126,10 @@ ReportDeclaration stockCol()
                   "And T2.StockTypeID=1 And T2.IsSent=1{where} Group By T1.GoodsID Having Sum(T1.Amount)<>0"_s
                   + GoodsTypeUnitJoin;
     r.computed = {{u"TotalPrice"_s, u"R.Amount*R.Price"_s}};
-    r.columns = {col(u"GoodsName"_s, u"商品名称"_s, 150, Total::Caption),
-                 col(u"GoodCode"_s, u"商品编码"_s),
-                 col(u"Spec"_s, u"商品规格"_s),
-                 col(u"Model"_s, u"商品型号"_s),
-                 col(u"GoodsUnitName"_s, u"单位"_s, 50),
-                 col(u"Amount"_s, u"采购数量"_s, 80, Total::Sum),
-                 col(u"Price"_s, u"平均进价"_s, 80),
-                 col(u"TotalPrice"_s, u"总成本"_s, 90, Total::Sum)};
+    r.columns = goodsColumns()
+        + QList<ReportColumn>{col(u"Amount"_s, u"采购数量"_s, 80, Total::Sum),
+                              col(u"Price"_s, u"平均进价"_s, 80),
+                              col(u"TotalPrice"_s, u"总成本"_s, 90, Total::Sum)};
     r.orderBy = u"GoodsID"_s;
     r.keyField = u"GoodsID"_s;
     r.subtitle = periodText;
@@ -229,14 +221,10 @@ ReportDeclaration produceCol()
                   "And T2.StockTypeID=3 And T2.IsSent=1 And T1.SubDetailID Is Null{where} Group By T1.GoodsID"_s
                   + GoodsTypeUnitJoin;
     r.computed = {{u"TotalPrice"_s, u"R.Amount*R.Price"_s}};
-    r.columns = {col(u"GoodsName"_s, u"商品名称"_s, 150, Total::Caption),
-                 col(u"GoodCode"_s, u"商品编码"_s),
-                 col(u"Spec"_s, u"商品规格"_s),
-                 col(u"Model"_s, u"商品型号"_s),
-                 col(u"GoodsUnitName"_s, u"单位"_s, 50),
-                 col(u"Amount"_s, u"生产数量"_s, 80, Total::Sum),
-                 col(u"Price"_s, u"成本价"_s, 80),
-                 col(u"TotalPrice"_s, u"总金额"_s, 90, Total::Sum)};
+    r.columns = goodsColumns()
+        + QList<ReportColumn>{col(u"Amount"_s, u"生产数量"_s, 80, Total::Sum),
+                              col(u"Price"_s, u"成本价"_s, 80),
+                              col(u"TotalPrice"_s, u"总金额"_s, 90, Total::Sum)};
     r.orderBy = u"GoodsID"_s;
     r.keyField = u"GoodsID"_s;
     r.subtitle = periodText;
@@ -376,15 +364,11 @@ ReportDeclaration claimingCol()
                   "And T2.ShipmentTypeID=3 And T2.IsSent=1{where} Group By T1.GoodsID"_s
                   + GoodsTypeUnitJoin;
     r.computed = {{u"TotalPrice"_s, u"R.Amount*R.Price"_s}};
-    r.columns = {col(u"GoodsName"_s, u"商品名称"_s, 150, Total::Caption),
-                 col(u"GoodCode"_s, u"商品编码"_s),
-                 col(u"Spec"_s, u"商品规格"_s),
-                 col(u"Model"_s, u"商品型号"_s),
-                 col(u"GoodsUnitName"_s, u"单位"_s, 50),
-                 col(u"Amount"_s, u"领用数量"_s, 80, Total::Sum),
-                 col(u"Price"_s, u"平均售价"_s, 80),
-                 col(u"TotalPrice"_s, u"总金额"_s, 90, Total::Sum),
-                 col(u"Brand"_s, u"品牌"_s, 80)};
+    r.columns = goodsColumns()
+        + QList<ReportColumn>{col(u"Amount"_s, u"领用数量"_s, 80, Total::Sum),
+                              col(u"Price"_s, u"平均售价"_s, 80),
+                              col(u"TotalPrice"_s, u"总金额"_s, 90, Total::Sum),
+                              col(u"Brand"_s, u"品牌"_s, 80)};
     r.orderBy = u"GoodsID"_s;
     r.keyField = u"GoodsID"_s;
     r.subtitle = periodText;
@@ -405,16 +389,12 @@ ReportDeclaration claimingCol()
         "Where E.IsSent=1 And A.GoodsID=:key And E.ShipmentDate>=:detailFrom And E.ShipmentDate<:detailTo "
         "Order By E.ShipmentDate,A.DetailID"_s;
     r.detailValues = detailPeriod;
-    r.detailColumns = {col(u"GoodsName"_s, u"商品名称"_s, 150, Total::Caption),
-                       col(u"GoodCode"_s, u"商品编码"_s),
-                       col(u"Spec"_s, u"商品规格"_s),
-                       col(u"Model"_s, u"商品型号"_s),
-                       col(u"GoodsUnitName"_s, u"单位"_s, 50),
-                       dateCol(u"ShipmentDate"_s, u"出库日期"_s),
-                       col(u"Amount"_s, u"数量"_s, 70, Total::Sum),
-                       col(u"Price"_s, u"单价"_s, 80),
-                       col(u"TotalPrice"_s, u"总价"_s, 90, Total::Sum),
-                       col(u"Remark"_s, u"备注"_s, 120)};
+    r.detailColumns = goodsColumns()
+        + QList<ReportColumn>{dateCol(u"ShipmentDate"_s, u"出库日期"_s),
+                              col(u"Amount"_s, u"数量"_s, 70, Total::Sum),
+                              col(u"Price"_s, u"单价"_s, 80),
+                              col(u"TotalPrice"_s, u"总价"_s, 90, Total::Sum),
+                              col(u"Remark"_s, u"备注"_s, 120)};
     return r;
 }
 
@@ -437,18 +417,15 @@ ReportDeclaration claimingDetail()
                   "Left Join ShipmentBill E On (A.ShipmentBillID=E.ShipmentBillID) "
                   "Where E.IsSent=1 And E.ShipmentTypeID=3{where}"_s;
     r.computed = {{u"TotalPrice"_s, u"R.Amount*R.Price"_s}};
-    r.columns = {col(u"GoodsName"_s, u"商品名称"_s, 150, Total::Caption),
-                 col(u"GoodCode"_s, u"商品编码"_s),
-                 col(u"Spec"_s, u"商品规格"_s),
-                 col(u"GoodsUnitName"_s, u"单位"_s, 50),
-                 col(u"CustomerName"_s, u"客户名称"_s, 120),
-                 dateCol(u"ShipmentDate"_s, u"领用日期"_s),
-                 col(u"Amount"_s, u"数量"_s, 70, Total::Sum),
-                 col(u"Price"_s, u"单价"_s, 80),
-                 col(u"TotalPrice"_s, u"总金额"_s, 90, Total::Sum),
-                 col(u"Remark"_s, u"备注"_s, 120),
-                 col(u"Brand"_s, u"品牌"_s, 80),
-                 col(u"Model"_s, u"型号"_s, 80)};
+    r.columns = goodsColumns(false)
+        + QList<ReportColumn>{col(u"CustomerName"_s, u"客户名称"_s, 120),
+                              dateCol(u"ShipmentDate"_s, u"领用日期"_s),
+                              col(u"Amount"_s, u"数量"_s, 70, Total::Sum),
+                              col(u"Price"_s, u"单价"_s, 80),
+                              col(u"TotalPrice"_s, u"总金额"_s, 90, Total::Sum),
+                              col(u"Remark"_s, u"备注"_s, 120),
+                              col(u"Brand"_s, u"品牌"_s, 80),
+                              col(u"Model"_s, u"型号"_s, 80)};
     r.orderBy = u"ShipmentDate, DetailID"_s;
     r.keyField = u"DetailID"_s;
     r.subtitle = periodText;

@@ -108,6 +108,16 @@ ReportColumn hiddenCol(const QString &field, const QString &caption, int width)
     return c;
 }
 
+QList<ReportColumn> goodsColumns(bool withModel)
+{
+    QList<ReportColumn> columns{col(u"GoodsName"_s, u"商品名称"_s, 150, ReportColumn::Total::Caption),
+                                col(u"GoodCode"_s, u"商品编码"_s), col(u"Spec"_s, u"商品规格"_s)};
+    if (withModel)
+        columns << col(u"Model"_s, u"商品型号"_s);
+    columns << col(u"GoodsUnitName"_s, u"单位"_s, 50);
+    return columns;
+}
+
 QString percentOf(const QString &field)
 {
     return u"Case When Sum(R.%1) Over () > 0 Then R.%1*100.0/Sum(R.%1) Over () End"_s.arg(field);

@@ -27,6 +27,9 @@ QVariantMap detailPeriod(const ReportValues &values);
 ReportColumn col(const QString &field, const QString &caption, int width = 90,
                  ReportColumn::Total total = ReportColumn::Total::None);
 ReportColumn hiddenCol(const QString &field, const QString &caption, int width = 80);
+// The goods columns most reports begin with: 商品名称 (the totals' caption), 商品编码,
+// 商品规格, 商品型号 unless left out, and 单位.
+QList<ReportColumn> goodsColumns(bool withModel = true);
 
 // A row's share in the total of the column over all rows, when that total is positive (a
 // window sum, so no second pass). SQLite keeps a whole money amount as an integer, so the

@@ -250,28 +250,25 @@ ReportDeclaration saleDetail()
                   {u"RebateTotalPrice"_s, rebatePrice + u"*R.Amount"_s},
                   {u"RebateGain"_s, u"("_s + rebatePrice + u"-R.StockPrice2)*R.Amount"_s}};
     const ReportColumn cost = keptCol(u"StockPrice2"_s, u"成本价"_s, 80);
-    r.columns = {col(u"GoodsName"_s, u"商品名称"_s, 150, Total::Caption),
-                 col(u"GoodCode"_s, u"商品编码"_s),
-                 col(u"Spec"_s, u"商品规格"_s),
-                 col(u"GoodsUnitName"_s, u"单位"_s, 50),
-                 col(u"CustomerName"_s, u"客户名称"_s, 120),
-                 ReportColumn{u"ShipmentDate"_s, u"销售日期"_s, 90, Total::None, false, false, u"date"_s},
-                 col(u"StorageName"_s, u"出货仓库"_s, 80),
-                 col(u"Amount"_s, u"数量"_s, 70, Total::Sum),
-                 cost,
-                 col(u"RebatePrice"_s, u"售价"_s, 80),
-                 col(u"RebateTotalPrice"_s, u"总价"_s, 90, Total::Sum),
-                 col(u"RebateGain"_s, u"利润"_s, 90, Total::Sum),
-                 col(u"ShipmentBillCode"_s, u"出库单号"_s, 110),
-                 col(u"PaperCode"_s, u"原始单号"_s, 90),
-                 col(u"Remark"_s, u"备注"_s, 120),
-                 col(u"Manager"_s, u"经办人"_s, 70),
-                 hiddenCol(u"Model"_s, u"商品型号"_s),
-                 // What the export offers: the undiscounted figures.
-                 hiddenCol(u"StockPrice"_s, u"成本价(出库)"_s),
-                 hiddenCol(u"Price"_s, u"原价"_s),
-                 hiddenCol(u"TotalPrice"_s, u"原价总价"_s),
-                 hiddenCol(u"Gain"_s, u"原价利润"_s)};
+    r.columns = goodsColumns(false)
+        + QList<ReportColumn>{col(u"CustomerName"_s, u"客户名称"_s, 120),
+                              ReportColumn{u"ShipmentDate"_s, u"销售日期"_s, 90, Total::None, false, false, u"date"_s},
+                              col(u"StorageName"_s, u"出货仓库"_s, 80),
+                              col(u"Amount"_s, u"数量"_s, 70, Total::Sum),
+                              cost,
+                              col(u"RebatePrice"_s, u"售价"_s, 80),
+                              col(u"RebateTotalPrice"_s, u"总价"_s, 90, Total::Sum),
+                              col(u"RebateGain"_s, u"利润"_s, 90, Total::Sum),
+                              col(u"ShipmentBillCode"_s, u"出库单号"_s, 110),
+                              col(u"PaperCode"_s, u"原始单号"_s, 90),
+                              col(u"Remark"_s, u"备注"_s, 120),
+                              col(u"Manager"_s, u"经办人"_s, 70),
+                              hiddenCol(u"Model"_s, u"商品型号"_s),
+                              // What the export offers: the undiscounted figures.
+                              hiddenCol(u"StockPrice"_s, u"成本价(出库)"_s),
+                              hiddenCol(u"Price"_s, u"原价"_s),
+                              hiddenCol(u"TotalPrice"_s, u"原价总价"_s),
+                              hiddenCol(u"Gain"_s, u"原价利润"_s)};
     r.orderBy = u"ShipmentDate, DetailID"_s;
     r.keyField = u"DetailID"_s;
     r.subtitle = periodText;
