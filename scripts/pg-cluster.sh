@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # A throwaway PostgreSQL 15 cluster for the tests: its own folder, 127.0.0.1 only, a free port.
-#   scripts/pg-cluster.sh start DIR   prints the shell lines that export PELDA_PG_*
+#   scripts/pg-cluster.sh start DIR [--durable]   prints the shell lines that export PELDA_PG_*
 #   scripts/pg-cluster.sh stop DIR
+# The tests' cluster skips the disk flush of each commit (fsync=off), which a test never
+# needs; --durable keeps it, as a shop's server does, for benchmarks whose figures count it.
 set -euo pipefail
 
 PGBIN=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
 cmd=${1:?start or stop}
 dir=$(realpath -m "${2:?folder}")
+FSYNC=(-c fsync=off)
+[ "${3:-}" = "--durable" ] && FSYNC=()
 RUNAS=()
 [ "$(id -u)" -eq 0 ] && RUNAS=(runuser -u postgres --)
 
@@ -29,7 +33,7 @@ start)
   "${RUNAS[@]}" "$PGBIN/initdb" -D "$dir/data" -U postgres -E UTF8 --locale=C.UTF-8 \
       --auth-local=trust --auth-host=scram-sha-256 >"$dir/initdb.log" 2>&1
   "${RUNAS[@]}" "$PGBIN/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
-      -o "-c listen_addresses=127.0.0.1 -p $port -k $dir -c fsync=off -c max_connections=200" start >/dev/null
+      -o "-c listen_addresses=127.0.0.1 -p $port -k $dir ${FSYNC[*]} -c max_connections=200" start >/dev/null
   "${RUNAS[@]}" "$PGBIN/psql" -h "$dir" -p "$port" -U postgres -v ON_ERROR_STOP=1 -q \
       -c "CREATE ROLE pelda_test LOGIN CREATEDB PASSWORD 'pelda_test_pw'" >/dev/null
   echo "$port" >"$dir/port"
