@@ -9,8 +9,11 @@ set -euo pipefail
 PGBIN=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
 cmd=${1:?start or stop}
 dir=$(realpath -m "${2:?folder}")
-FSYNC=(-c fsync=off)
-[ "${3:-}" = "--durable" ] && FSYNC=()
+case "${3:-}" in
+  "") flush="-c fsync=off" ;;
+  --durable) flush="" ;;
+  *) echo "unknown option: $3" >&2; exit 2 ;;
+esac
 RUNAS=()
 [ "$(id -u)" -eq 0 ] && RUNAS=(runuser -u postgres --)
 
@@ -33,7 +36,7 @@ start)
   "${RUNAS[@]}" "$PGBIN/initdb" -D "$dir/data" -U postgres -E UTF8 --locale=C.UTF-8 \
       --auth-local=trust --auth-host=scram-sha-256 >"$dir/initdb.log" 2>&1
   "${RUNAS[@]}" "$PGBIN/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
-      -o "-c listen_addresses=127.0.0.1 -p $port -k $dir ${FSYNC[*]} -c max_connections=200" start >/dev/null
+      -o "-c listen_addresses=127.0.0.1 -p $port -k $dir $flush -c max_connections=200" start >/dev/null
   "${RUNAS[@]}" "$PGBIN/psql" -h "$dir" -p "$port" -U postgres -v ON_ERROR_STOP=1 -q \
       -c "CREATE ROLE pelda_test LOGIN CREATEDB PASSWORD 'pelda_test_pw'" >/dev/null
   echo "$port" >"$dir/port"

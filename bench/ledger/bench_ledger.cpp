@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -26,6 +27,17 @@ namespace {
 
 QSqlDatabase db() { return Database::connection(); }
 const LedgerContext Context{1, QDate(2026, 6, 1)};
+
+// Whether a commit waits for the disk decides the figures; say which was measured.
+void describeCommits()
+{
+    const QString flush = Dialect::isPostgres(db())
+        ? u"fsync="_s + queryScalar(db(), u"Show fsync"_s).toString() + u", synchronous_commit="_s
+            + queryScalar(db(), u"Show synchronous_commit"_s).toString()
+        : u"journal_mode="_s + queryScalar(db(), u"PRAGMA journal_mode"_s).toString() + u", synchronous="_s
+            + QStringList{u"OFF"_s, u"NORMAL"_s, u"FULL"_s, u"EXTRA"_s}.value(queryScalar(db(), u"PRAGMA synchronous"_s).toInt());
+    std::printf("commits: %s\n", qPrintable(flush));
+}
 
 void freshDatabase()
 {
@@ -36,17 +48,9 @@ void freshDatabase()
     const QByteArray synchronous = qgetenv("PELDA_BENCH_SQLITE_SYNCHRONOUS");
     if (!synchronous.isEmpty() && !Dialect::isPostgres(db()) && (synchronous == "NORMAL" || synchronous == "FULL"))
         runBound(db(), u"PRAGMA synchronous="_s + QString::fromLatin1(synchronous));
-    // Whether a commit waits for the disk decides the figures; say which was measured.
-    static const bool described = [] {
-        const QString flush = Dialect::isPostgres(db())
-            ? u"fsync="_s + queryScalar(db(), u"Show fsync"_s).toString() + u", synchronous_commit="_s
-                + queryScalar(db(), u"Show synchronous_commit"_s).toString()
-            : u"journal_mode="_s + queryScalar(db(), u"PRAGMA journal_mode"_s).toString() + u", synchronous="_s
-                + QStringList{u"OFF"_s, u"NORMAL"_s, u"FULL"_s, u"EXTRA"_s}.value(queryScalar(db(), u"PRAGMA synchronous"_s).toInt());
-        std::printf("commits: %s\n", qPrintable(flush));
-        return true;
-    }();
-    Q_UNUSED(described);
+    static bool described = false;
+    if (!std::exchange(described, true))
+        describeCommits();
     createFullDatabase(db());
     for (int i = 1; i <= 5; ++i)
         runBound(db(), u"Insert Into StorageInfo (StorageName) Values (:n)"_s, {{u":n"_s, u"库"_s + QString::number(i)}});
@@ -364,11 +368,7 @@ void BM_InterleavedHistory(benchmark::State &state)
             double sum = 0.0;
             for (std::size_t i = t * tenth; i < (t + 1) * tenth; ++i)
                 sum += seconds[i];
-            // Built up in place: GCC 12 warns falsely about a literal prepended to a temporary.
-            std::string name = std::to_string(t + 1);
-            name.insert(0, 1, 't');
-            name += "_us";
-            state.counters[name] = sum / double(tenth) * 1e6;
+            state.counters[u"t%1_us"_s.arg(t + 1).toStdString()] = sum / double(tenth) * 1e6;
         }
         const std::vector<std::int64_t> expected = ExactFifo::saleCosts(moves);
         QSqlQuery costs = runForward(db(), u"Select StockPrice2 From ShipmentDetail Order By ShipmentBillID"_s);
